@@ -1,0 +1,5 @@
+#pragma once
+
+// Namespace of the feeds library.
+namespace feeds {
+} // namespace feeds

@@ -1,0 +1,5 @@
+#pragma once
+
+// Namespace of the orders library.
+namespace orders {
+} // namespace orders

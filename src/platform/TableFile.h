@@ -1,0 +1,47 @@
+#pragma once
+
+// The two file formats every table and settings file uses: CSV tables and text-list files.
+// (Implementation: TableFile.cpp, TextList.h/.cpp.)
+
+#include "platform/CellRow.h"
+#include "platform/Result.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+using CsvRows = std::vector<CellRow>;
+
+// What a CSV load gives. A file of 0 bytes is no error: the table keeps what it has (emptyFile).
+struct CsvLoad
+{
+    bool emptyFile = false;
+    CsvRows rows;      // one per line after joining broken lines
+    int columns = 0;   // the widest row
+    char delimiter = 0; // the delimiter used, 0 when no delimiter was found
+};
+
+// Decodes and splits a whole file's bytes. fixedDelimiter skips detection (the product log and the
+// image ID table are read with ',').
+Result<CsvLoad> parseCsv(const QByteArray& bytes, std::optional<char> fixedDelimiter = std::nullopt);
+// Reads a file and parses it. Errors: "Cannot open file "%s". %s", "File is empty".
+Result<CsvLoad> loadCsv(const QString& path, std::optional<char> fixedDelimiter = std::nullopt);
+
+// Writes rows 0..rowCount-1, columns 0..columnCount-1, UTF-8 with BOM, ',' and CR LF after every line.
+// The old file stays whole unless the new one was written completely.
+// Error: "Cannot create file "%s". %s".
+using CsvRowSource = std::function<const CellRow&(int row)>;
+Result<void> saveCsv(const QString& path, int rowCount, int columnCount, const CsvRowSource& row);
+Result<void> saveCsv(const QString& path, const CsvRows& rows, int columnCount);
+
+// The file text of one cell.
+QByteArray csvField(QByteArrayView utf8, char delimiter = ',');
+
+// A path as the system writes it (either separator) for this platform.
+QString nativeFilePath(const QString& path);
+
+} // namespace platform

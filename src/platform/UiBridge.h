@@ -1,0 +1,23 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+namespace platform {
+
+// How a worker thread touches a control or a table: the step runs on the user-interface thread and the
+// worker waits for it. Once the program is closing, call() runs nothing and returns false at once, so a
+// worker can end without the user-interface thread.
+class UiBridge
+{
+public:
+    // Runs step on the user-interface thread and waits. Runs it directly when already there.
+    static bool call(const std::function<void()>& step);
+
+    // The stop flag every transfer and job checks.
+    static bool stopping();
+    static void requestStop();
+    static void reset(); // tests
+};
+
+} // namespace platform

@@ -1,0 +1,5 @@
+#pragma once
+
+// Namespace of the shop library.
+namespace shop {
+} // namespace shop

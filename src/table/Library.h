@@ -1,0 +1,5 @@
+#pragma once
+
+// Namespace of the table library.
+namespace table {
+} // namespace table

@@ -1,0 +1,1 @@
+#include "tools/Library.h"

@@ -1,0 +1,5 @@
+#pragma once
+
+// Namespace of the tools library.
+namespace tools {
+} // namespace tools

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything (program, tests, benchmarks) and runs every test.
+set -uo pipefail
+cd "$(dirname "$0")"
+bash scripts/install-deps.sh || exit 1
+build=${BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
+cmake --build "$build" -j "$(nproc)" || exit 1
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 300 | tee "$build/ctest.log"
+status=${PIPESTATUS[0]}
+passed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$build/ctest.log")
+failed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(Failed|Exception|Timeout|Not Run)' "$build/ctest.log")
+echo "$passed passed, $failed failed"
+exit "$status"
