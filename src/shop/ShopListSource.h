@@ -9,8 +9,7 @@
 namespace shop {
 
 // One record of a shop list answer: its "name" and "id" fields as text.
-struct ListRecord
-{
+struct ListRecord {
     QString name;
     QString id;
 };
@@ -20,8 +19,7 @@ using ListRecords = QList<ListRecord>;
 // taken at a root element (empty: the top-level value). A record lacking "name" or "id", a status of
 // 500 or above, an answer that is not JSON or lacks the root: the call fails.
 // Runs on the calling thread; safe to call from a worker.
-class ShopListSource
-{
+class ShopListSource {
 public:
     virtual ~ShopListSource() = default;
     virtual platform::Result<ListRecords> fetchList(const ShopSettings& settings, const QString& path,

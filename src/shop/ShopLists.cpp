@@ -16,13 +16,11 @@ int indexOf(ShopListKind kind)
 
 void makeEmpty(platform::StringGrid& table)
 {
+    table.setRowCount(0);
     table.setRowCount(1);
-    for (int c = 0; c < table.colCount(); ++c)
-        table.setCell(c, 0, QString());
 }
 
-struct Request
-{
+struct Request {
     QString path;
     QString root;
     bool paged = false;
@@ -167,27 +165,24 @@ platform::Result<void> ShopLists::apply(const ListDownload& download)
     if (!download.started)
         return *download.failure;
 
+    // The rows the reset step keeps below the records: the last row for categories and tags, one
+    // empty row for attributes and terms.
     platform::StringGrid& t = table(download.kind);
-    switch (download.kind) {
-    case ShopListKind::Attributes:
-    case ShopListKind::Terms:
-        makeEmpty(t);
-        break;
-    case ShopListKind::Categories:
-    case ShopListKind::Tags: {
-        // The row that was last stays, below the records.
-        const QStringList last = t.rowCount() > 0 ? t.rowCells(t.rowCount() - 1) : QStringList();
-        makeEmpty(t);
-        t.setRowCells(0, last);
-        break;
-    }
-    }
+    QStringList kept;
+    if ((download.kind == ShopListKind::Categories || download.kind == ShopListKind::Tags) && t.rowCount() > 0)
+        kept = t.rowCells(t.rowCount() - 1);
 
-    for (const ListRecord& record : download.records) {
-        t.insertRow(0);
-        t.setCell(0, 0, record.name);
-        t.setCell(1, 0, record.id);
+    // Every record goes in on top of the one before: the table holds them in reverse. Laid out in one
+    // go, as inserting row by row at the top would cost a move of every row for each record.
+    const int records = static_cast<int>(download.records.size());
+    t.setRowCount(0);
+    t.setRowCount(records + 1);
+    for (int i = 0; i < records; ++i) {
+        const ListRecord& record = download.records[records - 1 - i];
+        t.setCell(0, i, record.name);
+        t.setCell(1, i, record.id);
     }
+    t.setRowCells(records, kept);
 
     if (download.failure) {
         m_incomplete[indexOf(download.kind)] = true;
@@ -243,9 +238,12 @@ bool ShopLists::attributeExists(const QString& name) const
 
 QStringList ShopLists::filterColumnChoices(const platform::StringGrid* productTable) const
 {
-    static const QSet<QString> fixedColumns{QStringLiteral("title"),  QStringLiteral("short_description"),
-                                            QStringLiteral("long_description"), QStringLiteral("image1"),
-                                            QStringLiteral("image2"), QStringLiteral("image3")};
+    static const QSet<QString> fixedColumns{QStringLiteral("title"),
+                                            QStringLiteral("short_description"),
+                                            QStringLiteral("long_description"),
+                                            QStringLiteral("image1"),
+                                            QStringLiteral("image2"),
+                                            QStringLiteral("image3")};
     QStringList choices;
     if (!productTable)
         return choices;

@@ -8,7 +8,6 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 namespace shop {
@@ -18,8 +17,7 @@ enum class ShopListKind { Attributes, Terms, Categories, Tags };
 // What one fetch read from the shop, before it touches a table: the records taken, in the order the
 // tables receive them (pages in order, records in answer order), and the failure that ended it. The
 // download runs on any thread; the table changes (apply) on the user-interface thread.
-struct ListDownload
-{
+struct ListDownload {
     ShopListKind kind = ShopListKind::Attributes;
     bool started = false; // false: nothing was fetched and the table is left alone (bad attribute id)
     ListRecords records;
@@ -31,8 +29,7 @@ struct ListDownload
 // tags: two-column tables (name as the shop returns it, id as decimal text) without header row, kept
 // under settings/db. Fetches insert every record at the top, so a table holds its records in the
 // reverse order of the answers. Tables belong to the user-interface thread.
-class ShopLists
-{
+class ShopLists {
 public:
     static constexpr int PageSize = 100;
     // A stop for a shop that never answers a short page; far beyond any real catalogue.

@@ -6,8 +6,7 @@ namespace shop {
 
 // The connection to the shop: base URL, REST consumer key (Basic user name) and consumer secret
 // (Basic password). Held in clear in memory only; on disk the secret is always protected.
-struct ShopSettings
-{
+struct ShopSettings {
     QString url;
     QString key;
     QString secret;

@@ -11,8 +11,7 @@ namespace shop {
 // consumer secret protected for the current user (one line of Base64). A third line that does not
 // unprotect for this user is taken as the text itself: a secret written in clear by an earlier release,
 // or one protected on another machine (the shop then refuses it and the user types it again).
-class ShopSettingsFile
-{
+class ShopSettingsFile {
 public:
     static QString path(); // under the program folder
 

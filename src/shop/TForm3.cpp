@@ -26,8 +26,7 @@ namespace shop {
 
 namespace {
 // Masks the secret with "#", as the field always has.
-class HashPasswordStyle : public QProxyStyle
-{
+class HashPasswordStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
@@ -67,8 +66,9 @@ QString firstLineOf(const QString& path)
 } // namespace
 
 TForm3::TForm3(const Links& links, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                  | Qt::WindowCloseButtonHint)
     , m_links(links)
 {
     Q_ASSERT(m_links.mainSettings);
@@ -98,7 +98,8 @@ void TForm3::buildConnectionPanel(QWidget* panel)
 {
     auto* layout = new QGridLayout(panel);
     auto* guidance = new QLabel(
-        QStringLiteral("Create Your REST API key's in  Your Woocommerce setting tab. The API aces need to be read & write"),
+        QStringLiteral(
+            "Create Your REST API key's in  Your Woocommerce setting tab. The API aces need to be read & write"),
         panel);
     guidance->setWordWrap(true);
     layout->addWidget(guidance, 0, 0, 1, 2);
@@ -143,7 +144,8 @@ void TForm3::buildWizardPanel(QWidget* panel)
     layout->addLayout(row1);
 
     auto* step2 = named(
-        new QLabel(QStringLiteral("Step2 : Create Your catgories from a selected filter column in the dropdown"), panel),
+        new QLabel(QStringLiteral("Step2 : Create Your catgories from a selected filter column in the dropdown"),
+                   panel),
         "Label6");
     step2->setWordWrap(true);
     layout->addWidget(step2);
@@ -158,8 +160,9 @@ void TForm3::buildWizardPanel(QWidget* panel)
     m_memo3->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_memo3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(m_memo3, 1);
-    m_button9 = button(panel, "Button9", QStringLiteral("Create categories"),
-                       QStringLiteral("Select the categorie column from the CSV file to create categories at the shop"));
+    m_button9
+        = button(panel, "Button9", QStringLiteral("Create categories"),
+                 QStringLiteral("Select the categorie column from the CSV file to create categories at the shop"));
     layout->addWidget(m_button9);
 
     auto* step3 = named(

@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QWidget>
-
 #include <memory>
 
 class QCheckBox;
@@ -31,17 +30,15 @@ class ShopSettingsSink;
 // administration and to the help page, the catalogue wizard's panel, and the four shop lists it owns
 // (never shown). Handlers read their controls, make one call into ShopLists or ShopSettingsFile and
 // show what comes back.
-class TForm3 : public QWidget
-{
+class TForm3 : public QWidget {
     Q_OBJECT
 
 public:
     // What start-up hands the window of the others.
-    struct Links
-    {
-        ShopSettingsSink* mainSettings = nullptr;     // the main window's copies; required
+    struct Links {
+        ShopSettingsSink* mainSettings = nullptr; // the main window's copies; required
         platform::StringGrid* productTable = nullptr; // the main window's product table; may be null
-        ShopListSource* source = nullptr;             // null: the shop over ShopRequest
+        ShopListSource* source = nullptr; // null: the shop over ShopRequest
     };
 
     explicit TForm3(const Links& links, QWidget* parent = nullptr);
@@ -69,14 +66,14 @@ public:
 
     // The list operations the wizard presses; each hands a failure back to its caller.
     platform::Result<void> FetchShopFilters(); // attributes with the typed fields, then "Save Atributes"
-    platform::Result<void> Button1Click();     // "Get Product Atributes": with the main window's copies
-    platform::Result<void> Button3Click();     // "Save Atributes"
-    platform::Result<void> Button2Click();     // "Get Atribute Data": terms of Edit2
-    platform::Result<void> Button10Click();    // "Save Atribute ID's": terms to atributes_<Edit2>.csv
-    platform::Result<void> Button8Click();     // "Get Categories", then "Save Categories"
-    platform::Result<void> Button12Click();    // "Save Categories"
-    platform::Result<void> Button19Click();    // "Get Tags"
-    platform::Result<void> Button20Click();    // "Save all tags"
+    platform::Result<void> Button1Click(); // "Get Product Atributes": with the main window's copies
+    platform::Result<void> Button3Click(); // "Save Atributes"
+    platform::Result<void> Button2Click(); // "Get Atribute Data": terms of Edit2
+    platform::Result<void> Button10Click(); // "Save Atribute ID's": terms to atributes_<Edit2>.csv
+    platform::Result<void> Button8Click(); // "Get Categories", then "Save Categories"
+    platform::Result<void> Button12Click(); // "Save Categories"
+    platform::Result<void> Button19Click(); // "Get Tags"
+    platform::Result<void> Button20Click(); // "Save all tags"
 
     void FillFilterColumnCombo();
     bool AttributeExists(const QString& name) const;
