@@ -4,14 +4,11 @@
 
 namespace shop {
 
-// The connection to the shop: base URL, REST consumer key (Basic user name) and consumer secret
-// (Basic password). Held in clear in memory only; on disk the secret is always protected.
+// Where the shop is and the REST credentials to use there, as the user entered them.
 struct ShopSettings {
-    QString url;
-    QString key;
-    QString secret;
-
-    friend bool operator==(const ShopSettings&, const ShopSettings&) = default;
+    QString baseUrl;
+    QString consumerKey;
+    QString consumerSecret;
 };
 
 } // namespace shop

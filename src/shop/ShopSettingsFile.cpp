@@ -67,16 +67,16 @@ platform::Result<ShopSettings> ShopSettingsFile::read(const QString& path)
         return platform::Error{QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString())};
     const QStringList lines = splitLines(decode(file.readAll()));
     ShopSettings settings;
-    settings.url = lines.value(0);
-    settings.key = lines.value(1);
-    settings.secret = secretFromLine(lines.value(2));
+    settings.baseUrl = lines.value(0);
+    settings.consumerKey = lines.value(1);
+    settings.consumerSecret = secretFromLine(lines.value(2));
     return settings;
 }
 
 platform::Result<void> ShopSettingsFile::write(const QString& path, const ShopSettings& settings)
 {
-    const QString text
-        = settings.url + "\r\n" + settings.key + "\r\n" + platform::ProtectedValue::protect(settings.secret) + "\r\n";
+    const QString text = settings.baseUrl + "\r\n" + settings.consumerKey + "\r\n"
+        + platform::ProtectedValue::protect(settings.consumerSecret) + "\r\n";
 
     // ASCII reads the same in every encoding; anything else goes as UTF-8 with its mark, so nothing
     // typed is lost to the 8-bit code page. A file that had the mark keeps it.

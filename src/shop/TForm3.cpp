@@ -261,9 +261,9 @@ void TForm3::FormCreate()
     FillFilterColumnCombo();
 
     const ShopSettings settings = mainSettings();
-    m_edit3->setText(settings.url);
-    m_edit4->setText(settings.key);
-    m_edit5->setText(settings.secret);
+    m_edit3->setText(settings.baseUrl);
+    m_edit4->setText(settings.consumerKey);
+    m_edit5->setText(settings.consumerSecret);
 
     const QString helpFile = platform::ProgramFolder::file(QStringLiteral("settings/help_url.txt"));
     if (QFile::exists(helpFile))

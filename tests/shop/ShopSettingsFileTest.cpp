@@ -58,15 +58,15 @@ TEST_F(ShopSettingsFileTest, ClearLegacySecretIsReadAndProtectedOnTheNextSave)
     writeBytes(path(), "http://old.test\r\nck_old\r\ncs_legacy_clear\r\n");
     const auto read = ShopSettingsFile::read(path());
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->url, "http://old.test");
-    EXPECT_EQ(read->key, "ck_old");
-    EXPECT_EQ(read->secret, "cs_legacy_clear");
+    EXPECT_EQ(read->baseUrl, "http://old.test");
+    EXPECT_EQ(read->consumerKey, "ck_old");
+    EXPECT_EQ(read->consumerSecret, "cs_legacy_clear");
 
     ASSERT_TRUE(ShopSettingsFile::write(path(), *read));
     const QByteArray bytes = readBytes(path());
     EXPECT_TRUE(bytes.startsWith("http://old.test\r\nck_old\r\n"));
     EXPECT_FALSE(bytes.contains("cs_legacy_clear"));
-    EXPECT_EQ(ShopSettingsFile::read(path())->secret, "cs_legacy_clear");
+    EXPECT_EQ(ShopSettingsFile::read(path())->consumerSecret, "cs_legacy_clear");
 }
 
 TEST_F(ShopSettingsFileTest, SecretProtectedByAnotherUserReadsAsTheLineItself)
@@ -77,7 +77,7 @@ TEST_F(ShopSettingsFileTest, SecretProtectedByAnotherUserReadsAsTheLineItself)
     platform::ProtectedValue::setKeyFolder(otherUser.path());
     const auto read = ShopSettingsFile::read(path());
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->secret, QString::fromLatin1(protectedLine));
+    EXPECT_EQ(read->consumerSecret, QString::fromLatin1(protectedLine));
 }
 
 TEST_F(ShopSettingsFileTest, MissingLinesReadAsEmptyAndAMissingFileFails)

@@ -15,6 +15,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace shop {
+inline bool operator==(const ShopSettings& a, const ShopSettings& b)
+{
+    return a.baseUrl == b.baseUrl && a.consumerKey == b.consumerKey && a.consumerSecret == b.consumerSecret;
+}
+} // namespace shop
+
 namespace shoptest {
 
 inline QByteArray readBytes(const QString& path)

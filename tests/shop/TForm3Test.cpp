@@ -36,9 +36,9 @@ protected:
     }
     void type(TForm3& w, const ShopSettings& s)
     {
-        child<QLineEdit>(w, "Edit3")->setText(s.url);
-        child<QLineEdit>(w, "Edit4")->setText(s.key);
-        child<QLineEdit>(w, "Edit5")->setText(s.secret);
+        child<QLineEdit>(w, "Edit3")->setText(s.baseUrl);
+        child<QLineEdit>(w, "Edit4")->setText(s.consumerKey);
+        child<QLineEdit>(w, "Edit5")->setText(s.consumerSecret);
     }
 
     HeldShopSettings main;
@@ -125,7 +125,7 @@ TEST_F(TForm3Test, FailedSaveShowsTheErrorAfterUpdatingTheMainWindow)
     QDir(file("settings")).removeRecursively();
     type(*w, {"https://c.test", "ck_c", "cs_c"});
     w->Button14Click();
-    EXPECT_EQ(main.shopSettings().url, "https://c.test");
+    EXPECT_EQ(main.shopSettings().baseUrl, "https://c.test");
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].startsWith("Cannot create file"));
     EXPECT_TRUE(dialogs.infos.isEmpty());
@@ -151,7 +151,7 @@ TEST_F(TForm3Test, TypedValuesServeOnlyTheReadersThatTakeThem)
 
     w->Button17Click();
     EXPECT_EQ(opener.asked, QStringList{"https://typed.test/wp-admin"});
-    EXPECT_EQ(main.shopSettings().url, "https://saved.test"); // nothing saved
+    EXPECT_EQ(main.shopSettings().baseUrl, "https://saved.test"); // nothing saved
 }
 
 TEST_F(TForm3Test, LinksOpenOnlyWebAddresses)
