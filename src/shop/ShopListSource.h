@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "shop/ShopRequest.h"
 #include "shop/ShopSettings.h"
 
 #include <QList>
@@ -15,16 +16,13 @@ struct ListRecord {
 };
 using ListRecords = QList<ListRecord>;
 
-// Where the shop lists come from: one GET of a list path (appended to the settings' URL), its records
-// taken at a root element (empty: the top-level value). A record lacking "name" or "id", a status of
-// 500 or above, an answer that is not JSON or lacks the root: the call fails.
-// Runs on the calling thread; safe to call from a worker.
+// Where the shop lists come from: one list call to the shop of the settings, its records taken at the
+// call's root element. A record lacking "name" or "id", a status of 500 or above, an answer that is not
+// JSON or lacks the root: the call fails. Runs on the calling thread; one object serves one thread.
 class ShopListSource {
 public:
     virtual ~ShopListSource() = default;
-    virtual platform::Result<ListRecords> fetchList(const ShopSettings& settings, const QString& path,
-                                                    const QString& root)
-        = 0;
+    virtual platform::Result<ListRecords> fetchList(const ShopSettings& settings, const ShopCall& call) = 0;
 };
 
 } // namespace shop

@@ -20,29 +20,24 @@ void makeEmpty(platform::StringGrid& table)
     table.setRowCount(1);
 }
 
-struct Request {
-    QString path;
-    QString root;
-    bool paged = false;
-};
-
-Request requestOf(ShopListKind kind, const QString& attributeId)
+RequestKind requestOf(ShopListKind kind)
 {
     switch (kind) {
     case ShopListKind::Attributes:
-        return {QStringLiteral("/wc-api/v3/products/attributes"), QStringLiteral("product_attributes"), false};
+        return RequestKind::FetchShopFilters;
     case ShopListKind::Categories:
-        return {QStringLiteral("/wc-api/v3/products/categories"), QStringLiteral("product_categories"), false};
+        return RequestKind::FetchCategories;
     case ShopListKind::Tags:
-        return {QStringLiteral("/wp-json/wc/v3/products/tags?per_page=%1&page=").arg(ShopLists::PageSize), {}, true};
+        return RequestKind::FetchTags;
     case ShopListKind::Terms:
-        return {QStringLiteral("/wp-json/wc/v3/products/attributes/%1/terms?per_page=%2&page=")
-                    .arg(attributeId)
-                    .arg(ShopLists::PageSize),
-                {},
-                true};
+        break;
     }
-    return {};
+    return RequestKind::FetchAttributeTerms;
+}
+
+bool isPaged(ShopListKind kind)
+{
+    return kind == ShopListKind::Tags || kind == ShopListKind::Terms;
 }
 } // namespace
 
@@ -137,12 +132,15 @@ ListDownload ShopLists::download(ShopListSource& source, ShopListKind kind, cons
         return result;
     }
     result.started = true;
-    const Request request = requestOf(kind, attributeId);
-    const int pages = request.paged ? MaxPages : 1;
+    const int pages = isPaged(kind) ? MaxPages : 1;
     for (int page = 1; page <= pages; ++page) {
-        const QString path = request.paged ? request.path + QString::number(page) : request.path;
+        const auto call = shopCall(requestOf(kind), kind == ShopListKind::Terms ? attributeId : QString(), page);
+        if (!call) {
+            result.failure = call.error();
+            return result;
+        }
         ++result.requests;
-        auto records = source.fetchList(settings, path, request.root);
+        auto records = source.fetchList(settings, *call);
         if (!records) {
             result.failure = records.error();
             return result;

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StringGrid.h"
+#include "platform/TextList.h"
 #include "platform/UrlOpener.h"
 #include "shop/ShopRequestListSource.h"
 #include "shop/ShopSettingsFile.h"
@@ -51,17 +52,13 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, c
     return b;
 }
 
-QString firstLineOf(const QString& path)
+// The lines of a text-list file that exists; none for a missing or unreadable one.
+platform::TextList linesOf(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray line = file.readLine();
-    if (line.startsWith("\xEF\xBB\xBF"))
-        line.remove(0, 3);
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
+    platform::TextList list;
+    if (QFile::exists(path))
+        (void)list.loadFromFile(path);
+    return list;
 }
 } // namespace
 
@@ -249,14 +246,10 @@ void TForm3::FormCreate()
     if (auto loaded = m_lists.loadFiles(); !loaded)
         platform::Dialogs::current().error(this, loaded.message());
 
-    const QString wizardFile = platform::ProgramFolder::file(QStringLiteral("settings/shop_wizzard.txt"));
-    if (QFile file(wizardFile); file.open(QIODevice::ReadOnly)) {
-        QByteArray bytes = file.readAll();
-        if (bytes.startsWith("\xEF\xBB\xBF"))
-            bytes.remove(0, 3);
-        m_memo4->setPlainText(QString::fromUtf8(bytes));
-    }
-    m_button9->setEnabled(firstLineOf(wizardFile).isEmpty());
+    const platform::TextList wizardState
+        = linesOf(platform::ProgramFolder::file(QStringLiteral("settings/shop_wizzard.txt")));
+    m_memo4->setPlainText(wizardState.lines().join('\n'));
+    m_button9->setEnabled(wizardState.line(0).isEmpty());
 
     FillFilterColumnCombo();
 
@@ -265,9 +258,7 @@ void TForm3::FormCreate()
     m_edit4->setText(settings.consumerKey);
     m_edit5->setText(settings.consumerSecret);
 
-    const QString helpFile = platform::ProgramFolder::file(QStringLiteral("settings/help_url.txt"));
-    if (QFile::exists(helpFile))
-        m_helpAddress = firstLineOf(helpFile);
+    m_helpAddress = linesOf(platform::ProgramFolder::file(QStringLiteral("settings/help_url.txt"))).line(0);
 }
 
 void TForm3::Button14Click()
@@ -364,6 +355,15 @@ void TForm3::FillFilterColumnCombo()
     // Adding to an empty list would pick its first item; the choice stays the user's.
     m_comboBox1->setCurrentIndex(-1);
     m_comboBox1->clearEditText();
+}
+
+QStringList TForm3::attributeNames() const
+{
+    const platform::StringGrid& t = m_lists.table(ShopListKind::Attributes);
+    QStringList names;
+    for (int r = 0; r < t.rowCount(); ++r)
+        names.append(t.cell(0, r));
+    return names;
 }
 
 bool TForm3::AttributeExists(const QString& name) const

@@ -53,6 +53,8 @@ public:
     ShopSettings typedSettings() const;
 
     ShopLists& lists() { return m_lists; }
+    // Column 0 of the attribute table, top row first (the product table shades these columns).
+    QStringList attributeNames() const;
 
     // The help page's address (a setting: line 1 of settings/help_url.txt, read at creation).
     void setHelpAddress(const QString& address) { m_helpAddress = address; }

@@ -103,13 +103,15 @@ public:
     {
     }
     void setAnswer(Answer answer) { m_answer = std::move(answer); }
-    platform::Result<shop::ListRecords> fetchList(const shop::ShopSettings& settings, const QString& path,
-                                                  const QString& root) override
+    platform::Result<shop::ListRecords> fetchList(const shop::ShopSettings& settings,
+                                                  const shop::ShopCall& call) override
     {
-        calls.append({settings, path, root});
+        EXPECT_EQ(call.method, shop::Method::Get);
+        EXPECT_FALSE(call.body.has_value());
+        calls.append({settings, call.path, call.root});
         if (!m_answer)
             return shop::ListRecords{};
-        return m_answer(path);
+        return m_answer(call.path);
     }
     QList<Call> calls;
 

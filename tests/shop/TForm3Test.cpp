@@ -218,6 +218,7 @@ TEST_F(TForm3Test, CreationLoadsListsAndSetsCreateCategoriesFromTheWizardState)
     EXPECT_EQ(w->lists().categoryTable().cell(1, 0), "2");
     EXPECT_EQ(w->lists().tagTable().cell(0, 0), "Tag");
     EXPECT_TRUE(w->AttributeExists("Kleur"));
+    EXPECT_EQ(w->attributeNames(), QStringList{"Kleur"});
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
