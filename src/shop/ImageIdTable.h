@@ -7,8 +7,7 @@ namespace shop {
 // Per image URL the id of the media library item the shop made from it, so that a later product update
 // sends the id and the shop does not store the picture again. Kept in settings/db/images_id.csv; the
 // window TForm4 shows it. Column 2 is never filled by the program but is kept through save and load.
-class ImageIdTable : public LocalLogTable
-{
+class ImageIdTable : public LocalLogTable {
     Q_OBJECT
 
 public:

@@ -57,7 +57,7 @@ void KeyIndex::cellsChanged(const QModelIndex& topLeft, const QModelIndex& botto
 {
     // Edits of other columns (a permalink, the "A" mark) keep every key where it was.
     if (!topLeft.isValid() || !bottomRight.isValid()
-        || topLeft.column() <= m_keyColumn && m_keyColumn <= bottomRight.column())
+        || (topLeft.column() <= m_keyColumn && m_keyColumn <= bottomRight.column()))
         changed();
 }
 

@@ -16,8 +16,7 @@ namespace shop {
 // built on the first lookup and thrown away by any change that could alter the answer: a key cell edited,
 // rows inserted, removed, moved or sorted, a load or reset. The owner's own top-row inserts keep it current
 // through insertedAtTop() inside a Hold, so a job that adds entries does not rebuild it on every row.
-class KeyIndex : public QObject
-{
+class KeyIndex : public QObject {
     Q_OBJECT
 
 public:
@@ -31,8 +30,7 @@ public:
     QList<RowId> all(const QString& key) const;
 
     // While a Hold lives, the grid's change signals leave the index alone; the owner states what changed.
-    class Hold
-    {
+    class Hold {
     public:
         explicit Hold(KeyIndex& index)
             : m_index(index)

@@ -19,7 +19,7 @@ bool holdsData(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return true;
     QByteArray head = file.read(4);
-    for (const QByteArray mark : {QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
+    for (const QByteArray& mark : {QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
         if (head.startsWith(mark)) {
             head.remove(0, mark.size());
             break;

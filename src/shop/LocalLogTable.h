@@ -19,8 +19,7 @@ namespace shop {
 // few entries of this session. A successful load or save ends that state.
 //
 // Only the user-interface thread may use it (workers go through platform::UiBridge::call).
-class LocalLogTable : public QObject
-{
+class LocalLogTable : public QObject {
     Q_OBJECT
 
 public:

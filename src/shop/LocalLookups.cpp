@@ -19,8 +19,7 @@ int firstRowWith(const platform::StringGrid& grid, int keyColumn, const QString&
     return -1;
 }
 
-QString valueOfFirst(const platform::StringGrid& grid, int keyColumn, int valueColumn, const QString& key,
-                     int fromRow)
+QString valueOfFirst(const platform::StringGrid& grid, int keyColumn, int valueColumn, const QString& key, int fromRow)
 {
     const int row = firstRowWith(grid, keyColumn, key, fromRow);
     return row < 0 ? QString() : grid.cell(valueColumn, row);

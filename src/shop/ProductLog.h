@@ -7,8 +7,7 @@ namespace shop {
 // What the shop told us about its products: per shop product id the permalink, and "A" once the product's
 // attribute values were sent. Kept in settings/db/product_log.csv; the window TForm5 shows it. The product
 // requests add entries and read permalinks; the main window opens a product's page from it.
-class ProductLog : public LocalLogTable
-{
+class ProductLog : public LocalLogTable {
     Q_OBJECT
 
 public:

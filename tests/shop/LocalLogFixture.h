@@ -13,8 +13,7 @@
 
 namespace shop::testing {
 
-class RecordedDialogs : public platform::Dialogs
-{
+class RecordedDialogs : public platform::Dialogs {
 public:
     void error(QWidget*, const QString& message) override { errors << message; }
     void information(QWidget*, const QString& message) override { informations << message; }
@@ -24,8 +23,7 @@ public:
     QStringList informations;
 };
 
-class LocalLogFixture : public ::testing::Test
-{
+class LocalLogFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {

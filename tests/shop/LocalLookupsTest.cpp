@@ -1,14 +1,14 @@
 // The lookups over local tables: exact whole-cell keys, first match from the top, and the index that the
 // product log and the image ID table answer through giving the same results as a walk.
 
+#include "shop/LocalLookups.h"
+
 #include "platform/StringGrid.h"
 #include "platform/TextSearch.h"
 #include "shop/ImageIdTable.h"
-#include "shop/LocalLookups.h"
 #include "shop/ProductLog.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace shop {
@@ -24,17 +24,14 @@ void fill(platform::StringGrid& grid, const Rows& rows)
         grid.appendRow(row);
 }
 
-struct Case
-{
+struct Case {
     const char* key;
     const char* expected;
 };
 
 const Rows productLogRows = {
-    {"812", "https://shop.example/product/red-bike-x-l/", ""},
-    {"813", "", "A"},
-    {"812", "https://shop.example/product/old-red-bike/", ""},
-    {"814", "https://shop.example/product/blue/", "A"},
+    {"812", "https://shop.example/product/red-bike-x-l/", ""}, {"813", "", "A"},
+    {"812", "https://shop.example/product/old-red-bike/", ""}, {"814", "https://shop.example/product/blue/", "A"},
     {"", "https://shop.example/product/no-id/", ""},
 };
 
@@ -42,10 +39,10 @@ TEST(LocalLookups, ProductLogUrlTakesTheUpperExactMatch)
 {
     const Case cases[] = {
         {"812", "https://shop.example/product/red-bike-x-l/"}, // logged twice: the upper (newer) row
-        {"813", ""},                                           // logged with an empty permalink
+        {"813", ""}, // logged with an empty permalink
         {"814", "https://shop.example/product/blue/"},
-        {"999", ""},  // not logged
-        {"81", ""},   // part of an id is no match
+        {"999", ""}, // not logged
+        {"81", ""}, // part of an id is no match
         {"812 ", ""}, // nor is an id with a trailing blank
         {"", "https://shop.example/product/no-id/"},
     };
@@ -101,11 +98,8 @@ TEST(LocalLookups, UpsellIdsSkipTheHeaderAndEmptyIds)
     fill(grid, {{"Woo_ID", "Upsell Woo_ID"}, {"", "900,901"}, {"812", "815,930"}, {"815", "812,930"}, {"812", "1"}});
     const Case cases[] = {
         {"", ""}, // even though a row without id exists
-        {"812", "815,930"},
-        {"815", "812,930"},
-        {"Woo_ID", ""}, // row 0 is the header
-        {"81", ""},
-        {"930", ""},
+        {"812", "815,930"}, {"815", "812,930"}, {"Woo_ID", ""}, // row 0 is the header
+        {"81", ""},         {"930", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UpsellIds(grid, c.key), c.expected) << c.key;
@@ -114,24 +108,21 @@ TEST(LocalLookups, UpsellIdsSkipTheHeaderAndEmptyIds)
 TEST(LocalLookups, CrossSellIdsJoinEveryMatchInRowOrder)
 {
     platform::StringGrid grid;
-    fill(grid, {{"hash", "woo_id", "sku"},
-                {"red", "11", "A"},
-                {"blue", "20", "B"},
-                {"red", "12", "C"},
-                {"red", "13", "D"},
-                {"", "30", "E"},
-                {"", "31", "F"},
-                {"green", "40", ""},
-                {"green", "", "G"},
-                {"green", "42", "H"}});
+    fill(grid,
+         {{"hash", "woo_id", "sku"},
+          {"red", "11", "A"},
+          {"blue", "20", "B"},
+          {"red", "12", "C"},
+          {"red", "13", "D"},
+          {"", "30", "E"},
+          {"", "31", "F"},
+          {"green", "40", ""},
+          {"green", "", "G"},
+          {"green", "42", "H"}});
     const Case cases[] = {
-        {"red", "11,12,13"},
-        {"blue", "20"},
-        {"green", "40,,42"}, // an empty id stays as an empty entry
-        {"", "30,31"},       // an empty hash collects the rows with an empty key
-        {"Red", ""},
-        {"red ", ""},
-        {"hash", ""}, // row 0 is the header
+        {"red", "11,12,13"}, {"blue", "20"}, {"green", "40,,42"}, // an empty id stays as an empty entry
+        {"", "30,31"}, // an empty hash collects the rows with an empty key
+        {"Red", ""},         {"red ", ""},   {"hash", ""}, // row 0 is the header
         {"none", ""},
     };
     for (const Case& c : cases)
@@ -148,8 +139,7 @@ TEST(LocalLookups, CrossSellIdsOfAnEmptyTable)
 
 TEST(LocalLookups, CountOccurrencesCountsWithoutOverlap)
 {
-    struct Count
-    {
+    struct Count {
         const char* part;
         const char* text;
         int expected;
@@ -165,7 +155,10 @@ TEST(LocalLookups, CountOccurrencesCountsWithoutOverlap)
         {"A", "aAa", 1},
         {"abc", "ab", 0},
         {"x", "x", 1},
-        {"\xC3\xA9", "\xC3\xA9" "e\xC3\xA9", 2},
+        {"\xC3\xA9",
+         "\xC3\xA9"
+         "e\xC3\xA9",
+         2},
         {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80x\xF0\x9F\x98\x80", 2}, // beyond U+FFFF
     };
     for (const Count& c : cases) {
@@ -231,8 +224,7 @@ TEST(LocalLookups, NewestEntryWins)
 
 TEST(LocalLookups, MarkAttributesSent)
 {
-    struct MarkCase
-    {
+    struct MarkCase {
         const char* name;
         Rows before;
         const char* id;
@@ -247,10 +239,7 @@ TEST(LocalLookups, MarkAttributesSent)
          {{"1", "https://a/", ""}},
          "3",
          {{"3", "", "A"}, {"1", "https://a/", ""}}},
-        {"logged without a permalink counts as not logged",
-         {{"4", "", ""}},
-         "4",
-         {{"4", "", "A"}, {"4", "", ""}}},
+        {"logged without a permalink counts as not logged", {{"4", "", ""}}, "4", {{"4", "", "A"}, {"4", "", ""}}},
         {"logged twice: only the upper entry is marked",
          {{"5", "https://new/", ""}, {"5", "https://old/", ""}},
          "5",

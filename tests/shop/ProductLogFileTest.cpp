@@ -3,7 +3,6 @@
 // replaced by an automatic save.
 
 #include "LocalLogFixture.h"
-
 #include "shop/ImageIdTable.h"
 #include "shop/ProductLog.h"
 
@@ -23,15 +22,12 @@ Rows rowsOf(const platform::StringGrid& grid)
     return rows;
 }
 
-class LocalLogFile : public testing::LocalLogFixture
-{
-};
+class LocalLogFile : public testing::LocalLogFixture { };
 
 // Files whose first two lines would make the delimiter detection choose "-" or ";".
 TEST_F(LocalLogFile, LoadsWithTheFixedComma)
 {
-    struct LoadCase
-    {
+    struct LoadCase {
         const char* name;
         QByteArray file;
         Rows rows;
@@ -70,7 +66,8 @@ TEST_F(LocalLogFile, SaveWritesNewestFirstWithCommaBomAndCrLf)
     log.markAttributesSent("812");
     ASSERT_TRUE(log.save(LocalLogTable::Save::Automatic).ok());
     EXPECT_EQ(readFile("settings/db/product_log.csv"),
-              Bom + "814,\"\",\"\"\r\n"
+              Bom
+                  + "814,\"\",\"\"\r\n"
                     "813,\"https://shop.example/product/a,b;c/\",\"\"\r\n"
                     "812,https://shop.example/product/red-bike/,A\r\n");
 }
@@ -134,12 +131,11 @@ TEST_F(LocalLogFile, AFailedSaveLeavesFileAndTable)
 TEST_F(LocalLogFile, AutomaticSavesNeverReplaceALogThatFailedToLoad)
 {
     const QByteArray userLog = Bom + "1,https://a/,A\r\n2,https://b/,\"\"\r\n";
-    struct GuardCase
-    {
+    struct GuardCase {
         const char* name;
-        bool fileAtStart;           // the file exists when the table loads
-        QByteArray startBytes;      // its bytes then
-        bool appearsLater;          // the user's log turns up after a failed load
+        bool fileAtStart; // the file exists when the table loads
+        QByteArray startBytes; // its bytes then
+        bool appearsLater; // the user's log turns up after a failed load
         bool loadOk;
         bool automaticSaveWrites;
     };
