@@ -54,14 +54,24 @@ LogWindow::LogWindow(const QString& caption, const QString& text, const QString&
 
 void LogWindow::showTable(LocalLogTable& table)
 {
+    m_table = &table;
     m_grid->setModel(&table.grid());
     m_grid->setColumnWidth(0, 70);
     m_grid->setColumnWidth(1, 360);
 }
 
-void LogWindow::reportFailure(const QString& message)
+void LogWindow::loadTable()
 {
-    platform::Dialogs::current().error(this, message);
+    const platform::Result<void> loaded = m_table->load();
+    if (!loaded)
+        platform::Dialogs::current().error(this, loaded.message());
+}
+
+void LogWindow::saveTable()
+{
+    const platform::Result<void> saved = m_table->save(LocalLogTable::Save::ByUser);
+    if (!saved)
+        platform::Dialogs::current().error(this, saved.message());
 }
 
 } // namespace shop

@@ -23,9 +23,11 @@ protected:
     // The table lives in the derived window, so it is handed over once that exists.
     void showTable(LocalLogTable& table);
 
-    // Shows a failed load or save in the platform's error box.
-    void reportFailure(const QString& message);
+    // Load and the user's save of the shown table; a failure shows in the platform's error box.
+    void loadTable();
+    void saveTable();
 
+    LocalLogTable* m_table = nullptr;
     QTableView* m_grid = nullptr;
     QPushButton* m_button1 = nullptr;
     QPushButton* m_button2 = nullptr;

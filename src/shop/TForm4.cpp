@@ -25,16 +25,12 @@ TForm4::TForm4(QWidget* parent)
 
 void TForm4::FormCreate()
 {
-    const platform::Result<void> loaded = m_images.load();
-    if (!loaded)
-        reportFailure(loaded.message());
+    loadTable();
 }
 
 void TForm4::Button1Click()
 {
-    const platform::Result<void> saved = m_images.save(LocalLogTable::Save::ByUser);
-    if (!saved)
-        reportFailure(saved.message());
+    saveTable();
 }
 
 void TForm4::Button2Click()

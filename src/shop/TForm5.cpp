@@ -19,16 +19,12 @@ TForm5::TForm5(QWidget* parent)
 
 void TForm5::FormCreate()
 {
-    const platform::Result<void> loaded = m_log.load();
-    if (!loaded)
-        reportFailure(loaded.message());
+    loadTable();
 }
 
 void TForm5::Button1Click()
 {
-    const platform::Result<void> saved = m_log.save(LocalLogTable::Save::ByUser);
-    if (!saved)
-        reportFailure(saved.message());
+    saveTable();
 }
 
 void TForm5::Button2Click()

@@ -4,6 +4,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
+#include "platform/StringGrid.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,5 +57,15 @@ protected:
 };
 
 inline const QByteArray Bom("\xEF\xBB\xBF");
+
+using Rows = QList<QStringList>;
+
+inline Rows rowsOf(const platform::StringGrid& grid)
+{
+    Rows rows;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        rows << grid.rowCells(row);
+    return rows;
+}
 
 } // namespace shop::testing

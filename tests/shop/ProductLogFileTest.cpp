@@ -12,15 +12,8 @@ namespace shop {
 namespace {
 
 using testing::Bom;
-using Rows = QList<QStringList>;
-
-Rows rowsOf(const platform::StringGrid& grid)
-{
-    Rows rows;
-    for (int row = 0; row < grid.rowCount(); ++row)
-        rows << grid.rowCells(row);
-    return rows;
-}
+using testing::Rows;
+using testing::rowsOf;
 
 class LocalLogFile : public testing::LocalLogFixture { };
 
