@@ -51,18 +51,19 @@ TEST_F(LocalLogFile, LoadsWithTheFixedComma)
 
 TEST_F(LocalLogFile, SaveWritesNewestFirstWithCommaBomAndCrLf)
 {
-    writeFile("settings/db/product_log.csv", Bom + "812,https://shop.example/product/red-bike/,A\r\n");
+    writeFile("settings/db/product_log.csv", Bom + "812,https://shop.example/product/red-bike/,\"\"\r\n");
     ProductLog log;
     ASSERT_TRUE(log.load().ok());
     log.add("813", "https://shop.example/product/a,b;c/");
     log.add("814", "");
     log.markAttributesSent("812");
     ASSERT_TRUE(log.save(LocalLogTable::Save::Automatic).ok());
+    // The writer encloses texts holding "-" so that a reader that detects the delimiter cannot take it.
     EXPECT_EQ(readFile("settings/db/product_log.csv"),
               Bom
                   + "814,\"\",\"\"\r\n"
                     "813,\"https://shop.example/product/a,b;c/\",\"\"\r\n"
-                    "812,https://shop.example/product/red-bike/,A\r\n");
+                    "812,\"https://shop.example/product/red-bike/\",A\r\n");
 }
 
 TEST_F(LocalLogFile, ClearingTheProductLogLeavesTheFileUntilASave)
