@@ -28,7 +28,7 @@ LogWindow::LogWindow(const QString& caption, const QString& text, const QString&
     picture->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
     picture->setAlignment(Qt::AlignTop | Qt::AlignRight);
 
-    m_grid = new QTableView(this);
+    m_grid = new platform::GridView(this);
     m_grid->setObjectName(QStringLiteral("AdvStringGrid1"));
     m_grid->horizontalHeader()->setVisible(false);
     m_grid->horizontalHeader()->setStretchLastSection(true);
@@ -55,9 +55,8 @@ LogWindow::LogWindow(const QString& caption, const QString& text, const QString&
 void LogWindow::showTable(LocalLogTable& table)
 {
     m_table = &table;
-    m_grid->setModel(&table.grid());
-    m_grid->setColumnWidth(0, 70);
-    m_grid->setColumnWidth(1, 360);
+    m_grid->setGrid(&table.grid());
+    m_grid->setColumnWidths({70, 360}, 120);
 }
 
 void LogWindow::loadTable()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QTableView>
+#include "platform/GridView.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -28,7 +29,7 @@ protected:
     void saveTable();
 
     LocalLogTable* m_table = nullptr;
-    QTableView* m_grid = nullptr;
+    platform::GridView* m_grid = nullptr;
     QPushButton* m_button1 = nullptr;
     QPushButton* m_button2 = nullptr;
 };

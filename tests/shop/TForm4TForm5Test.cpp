@@ -2,12 +2,12 @@
 // and what each button writes.
 
 #include "LocalLogFixture.h"
+#include "platform/GridView.h"
 #include "shop/TForm4.h"
 #include "shop/TForm5.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTableView>
 #include <QTest>
 
 namespace shop {
@@ -59,7 +59,7 @@ TEST_F(LogWindows, ControlsAndTexts)
         auto* text = c.window->findChild<QLabel*>("Label1");
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text(), c.text);
-        auto* grid = c.window->findChild<QTableView*>("AdvStringGrid1");
+        auto* grid = c.window->findChild<platform::GridView*>("AdvStringGrid1");
         ASSERT_NE(grid, nullptr);
         ASSERT_NE(grid->model(), nullptr);
         for (int column = 0; column < 3; ++column)
@@ -117,7 +117,7 @@ TEST_F(LogWindows, UserEditsOfTheThirdImageColumnSurviveSaveAndLoad)
 {
     writeFile("settings/db/images_id.csv", Bom + "1,https://x/a.jpg,\"\"\r\n");
     TForm4 form4;
-    auto* grid = form4.findChild<QTableView*>("AdvStringGrid1");
+    auto* grid = form4.findChild<platform::GridView*>("AdvStringGrid1");
     ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, 2), "kept, \"as typed\"", Qt::EditRole));
     QTest::mouseClick(button(form4, "Button1"), Qt::LeftButton);
     TForm4 restarted;
@@ -129,7 +129,7 @@ TEST_F(LogWindows, DeleteKeyRemovesTheSelectedImageRows)
     writeFile("settings/db/images_id.csv",
               Bom + "1,https://x/a.jpg,\"\"\r\n2,https://x/b.jpg,\"\"\r\n3,https://x/c.jpg,\"\"\r\n");
     TForm4 form4;
-    auto* grid = form4.findChild<QTableView*>("AdvStringGrid1");
+    auto* grid = form4.findChild<platform::GridView*>("AdvStringGrid1");
     grid->selectRow(1);
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_EQ(rowsOf(form4.imageIds().grid()), (Rows{{"1", "https://x/a.jpg", ""}, {"3", "https://x/c.jpg", ""}}));
