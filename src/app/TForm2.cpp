@@ -637,27 +637,17 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
 
 void TForm2::pasteFromClipboard()
 {
-    if (!m_table.grid().isEditable())
-        return;
     QString text = QApplication::clipboard()->text();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text.endsWith('\n'))
         text.chop(1);
     if (text.isEmpty())
         return;
-    const QStringList lines = text.split('\n');
-    platform::StringGrid& grid = m_table.grid();
-    const int top = m_table.currentRow();
-    const int left = m_table.currentColumn();
-    for (int i = 0; i < lines.size() && top + i < grid.rowCount(); ++i) {
-        const QStringList cells = lines.at(i).split('\t');
-        for (int j = 0; j < cells.size() && left + j < grid.colCount(); ++j) {
-            const QModelIndex index = grid.indexOf(left + j, top + i);
-            // Cells that cannot be edited (the shop id, the stamp) are skipped, not overwritten.
-            if (index.isValid() && (grid.flags(index) & Qt::ItemIsEditable))
-                grid.setData(index, cells.at(j), Qt::EditRole);
-        }
-    }
+    QList<QStringList> block;
+    for (const QString& line : text.split('\n'))
+        block.append(line.split('\t'));
+    // Cells that cannot be edited (the shop id, the stamp) are skipped; every row pasted into is stamped.
+    m_table.grid().pasteBlock(m_table.currentColumn(), m_table.currentRow(), block);
 }
 
 void TForm2::handleRowKey(int key)
@@ -667,13 +657,12 @@ void TForm2::handleRowKey(int key)
     if (row < 1 || row >= grid.rowCount())
         return;
     if (key == Qt::Key_Delete) {
-        grid.removeRow(row);
+        if (grid.isEditable())
+            grid.removeRow(row);
         return;
     }
-    // An inserted row is a changed row, and can be ticked like every product row.
-    grid.insertRow(row);
-    grid.addCheckBox(row, false);
-    m_table.stampRow(row);
+    // An inserted row is a changed row (it gets a stamp) and has a box like every product row.
+    grid.userInsertRow(row);
 }
 
 void TForm2::showFilterMenu(int column)

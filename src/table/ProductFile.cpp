@@ -62,7 +62,7 @@ platform::Result<void> ProductFile::save()
     if (platform::Result<void> saved = grid.saveToCSV(ProductTable::filePath()); !saved)
         return saved;
     // One moment for the copy's name and the label.
-    const QString nowText = m_stamps.toText(platform::Clock::current().now());
+    const QString nowText = m_table.stampFormat().toText(platform::Clock::current().now());
     if (!revisionDueAt(nowText))
         return platform::success();
     return grid.saveToCSV(revisionPath(nowText));
@@ -70,13 +70,13 @@ platform::Result<void> ProductFile::save()
 
 bool ProductFile::revisionDue()
 {
-    return revisionDueAt(m_stamps.toText(platform::Clock::current().now()));
+    return revisionDueAt(m_table.stampFormat().toText(platform::Clock::current().now()));
 }
 
 bool ProductFile::revisionDueAt(const QString& nowText)
 {
-    const std::optional<QDateTime> now = m_stamps.parse(nowText);
-    const std::optional<QDateTime> last = m_stamps.parse(m_lastRevision);
+    const std::optional<QDateTime> now = m_table.stampFormat().parse(nowText);
+    const std::optional<QDateTime> last = m_table.stampFormat().parse(m_lastRevision);
     // A label that cannot be read counts as long past.
     const bool due = !now || !last || std::llabs(last->secsTo(*now)) > RevisionInterval;
     if (due)

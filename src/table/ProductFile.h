@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/Result.h"
-#include "platform/StampFormat.h"
 
 #include <QObject>
 #include <QString>
@@ -13,6 +12,7 @@ class ProductTable;
 // The product table on disk: SaveProductGrid with the hourly revision copies, and the two exports.
 // The moment of the last revision copy lives only here (the window shows it in Label3) and starts long
 // past in every run, so the first save of a run always leaves a copy.
+// Its date-time texts (copy names, the label) are those of the product table's stamps.
 class ProductFile : public QObject
 {
     Q_OBJECT
@@ -53,7 +53,6 @@ private:
     bool revisionDueAt(const QString& nowText);
 
     ProductTable& m_table;
-    platform::StampFormat m_stamps;
     QString m_lastRevision = QString::fromLatin1(InitialRevisionText);
 };
 

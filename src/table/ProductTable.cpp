@@ -46,8 +46,7 @@ platform::Result<void> ProductTable::load()
         onLoaded();
     markFilterColumns(m_attributeNames ? m_attributeNames() : QStringList());
     m_grid.setEditable(!m_rowSelect);
-    for (int row = 1; row < m_grid.rowCount(); ++row)
-        m_grid.addCheckBox(row, false);
+    m_grid.addCheckBoxes(1, -1, false);
     emit setupChanged();
     return platform::success();
 }

@@ -71,6 +71,8 @@ public:
 
     // The text of a change stamp of the present moment, and writing it (by program).
     QString stampNow() const;
+    const platform::StampFormat& stampFormat() const { return m_stamps; }
+    void setStampFormat(const platform::StampFormat& format) { m_stamps = format; }
     void stampRow(int row);
 
     // The editor to open for a cell.
