@@ -3,24 +3,22 @@
 #include "app/BusyStrip.h"
 #include "app/FindBar.h"
 #include "app/FolderOpener.h"
-#include "app/ProductGridDelegate.h"
-#include "app/TextLines.h"
 #include "app/Windows.h"
 #include "platform/Dialogs.h"
+#include "platform/GridView.h"
 #include "platform/ProgramFolder.h"
-#include "platform/ProtectedValue.h"
+#include "platform/TextList.h"
 #include "platform/UiBridge.h"
 #include "platform/UrlOpener.h"
+#include "shop/ShopSettingsFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -56,6 +53,20 @@ QStringList linesOf(const QPlainTextEdit* memo)
 {
     const QString text = memo->toPlainText();
     return text.isEmpty() ? QStringList() : text.split('\n');
+}
+
+// The lines of a text-list file, or the error of reading it.
+platform::Result<QStringList> readLines(const QString& relative)
+{
+    platform::TextList list;
+    if (platform::Result<void> loaded = list.loadFromFile(platform::ProgramFolder::file(relative)); !loaded)
+        return loaded.error();
+    return list.lines();
+}
+
+QString lineAt(const QStringList& lines, int index)
+{
+    return index >= 0 && index < lines.size() ? lines.at(index) : QString();
 }
 
 template <typename W> W* named(W* widget, const char* name)
@@ -110,30 +121,28 @@ void TForm2::buildControls()
     top->addWidget(m_button11);
     layout->addLayout(top);
 
-    m_view = named(new QTableView(central), "AdvStringGrid1");
-    m_view->setModel(&m_table.grid());
-    m_view->setItemDelegate(new ProductGridDelegate(m_table, m_view));
+    m_view = named(new platform::GridView(central), "AdvStringGrid1");
+    m_view->setGrid(&m_table.grid());
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-        | QAbstractItemView::AnyKeyPressed);
     m_view->setMouseTracking(true);
     m_view->setWordWrap(false);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->verticalHeader()->hide();
-    // Fixed row heights keep scrolling through 100,000 rows cheap.
-    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_view->verticalHeader()->setDefaultSectionSize(22);
-    QHeaderView* header = m_view->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setDefaultSectionSize(otherColumnWidth);
-    header->setSectionsClickable(true);
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(0, Qt::AscendingOrder);
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    header->setHighlightSections(false);
-    m_view->installEventFilter(this);
+    m_view->setMayBecomeCurrent(&table::ProductTable::mayBecomeCurrent);
+    m_view->setHeaderSorting(true);
+    m_view->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    m_view->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_view->setEditorKindProvider([this](int column, int) {
+        switch (m_table.editorKind(column)) {
+        case table::ProductTable::EditorKind::Memo:
+            return platform::GridView::EditorKind::Memo;
+        case table::ProductTable::EditorKind::List:
+            return platform::GridView::EditorKind::List;
+        case table::ProductTable::EditorKind::Plain:
+            break;
+        }
+        return platform::GridView::EditorKind::Line;
+    });
+    m_view->setListItemsProvider([this](int column, int) { return m_table.listItems(column); });
     layout->addWidget(m_view, 1);
 
     m_findBar = named(new FindBar(m_table.grid(), *m_view, central), "FindBar");
@@ -158,27 +167,11 @@ void TForm2::buildControls()
     setCentralWidget(central);
 
     connect(m_button11, &QPushButton::clicked, this, [] { showWindow(formWindow(8)); });
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        [this](const QModelIndex& current, const QModelIndex& previous) {
-            if (!current.isValid())
-                return;
-            if (!table::ProductTable::mayBecomeCurrent(current.column(), m_table.grid().gridRow(current))) {
-                // Step over the shop id column in the direction the cursor came from.
-                const int column = previous.isValid() && previous.column() > current.column() ? 0 : 2;
-                m_view->setCurrentIndex(m_table.grid().index(current.row(), column));
-                return;
-            }
-            m_table.setCurrentCell(current.column(), m_table.grid().gridRow(current));
-        });
-    connect(&m_table.grid(), &QAbstractItemModel::modelReset, this, &TForm2::syncCursorFromView);
-    connect(&m_table.grid(), &QAbstractItemModel::layoutChanged, this, &TForm2::syncCursorFromView);
-    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
-        m_sortOrder = (column == m_sortColumn && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder
-                                                                                     : Qt::AscendingOrder;
-        m_sortColumn = column;
-        m_view->horizontalHeader()->setSortIndicator(column, m_sortOrder);
-        m_table.sortByColumn(column, m_sortOrder);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid())
+            m_table.setCurrentCell(m_view->currentColumn(), m_view->currentRow());
     });
+    QHeaderView* header = m_view->horizontalHeader();
     connect(header, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (m_filterDropDowns)
             showFilterMenu(m_view->horizontalHeader()->logicalIndexAt(pos));
@@ -187,8 +180,9 @@ void TForm2::buildControls()
         const QModelIndex at = m_view->indexAt(pos);
         if (at.isValid()) {
             // The menu works on the row under the mouse; the shop id column itself cannot be current.
-            const int column = at.column() == table::ProductTable::IdColumn ? 0 : at.column();
-            m_view->setCurrentIndex(m_table.grid().index(at.row(), column));
+            const int row = m_table.grid().gridRow(at);
+            if (!m_view->setCurrentCell(at.column(), row))
+                m_view->setCurrentCell(table::ProductTable::StampColumn, row);
         }
         m_popup1->popup(m_view->viewport()->mapToGlobal(pos));
     });
@@ -222,7 +216,7 @@ void TForm2::buildHiddenControls()
     connect(m_button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(m_checkBox10, &QCheckBox::toggled, this, [this](bool on) {
         m_table.setRowSelect(on); // CheckBox10Click
-        m_view->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+        m_view->setRowSelect(on);
     });
 }
 
@@ -330,34 +324,28 @@ void TForm2::buildContextMenus()
 
 void TForm2::layOutColumns()
 {
-    QHeaderView* header = m_view->horizontalHeader();
-    for (int column = 0; column < m_table.grid().colCount(); ++column)
-        header->resizeSection(
-            column, column < int(std::size(columnWidths)) ? columnWidths[column] : otherColumnWidth);
+    m_view->setColumnWidths(QList<int>(std::begin(columnWidths), std::end(columnWidths)), otherColumnWidth);
 }
 
 // --- creation and the start action --------------------------------------------------------------------
 
 void TForm2::FormCreate()
 {
-    platform::Result<QStringList> settings
-        = readTextLines(platform::ProgramFolder::file(QStringLiteral("settings/settings.qzr")));
+    platform::Result<QStringList> settings = readLines(QStringLiteral("settings/settings.qzr"));
     if (!settings) {
         platform::Dialogs::current().error(this, settings.message());
         return;
     }
     setSettingsLines(*settings);
-    platform::Result<QStringList> filters
-        = readTextLines(platform::ProgramFolder::file(QStringLiteral("settings/non_show_filters.txt")));
+    platform::Result<QStringList> filters = readLines(QStringLiteral("settings/non_show_filters.txt"));
     if (!filters) {
         platform::Dialogs::current().error(this, filters.message());
         return;
     }
     m_memo1->setPlainText(filters->join('\n'));
-    const QString line3 = lineAt(m_settingsLines, 2);
     // A line that does not unprotect for this user is a secret stored in clear by an older version.
     setShopSettings({lineAt(m_settingsLines, 0), lineAt(m_settingsLines, 1),
-        platform::ProtectedValue::unprotect(line3).value_or(line3)});
+        shop::ShopSettingsFile::secretFromLine(lineAt(m_settingsLines, 2))});
 }
 
 void TForm2::Button3Click()
@@ -375,16 +363,9 @@ void TForm2::Button3Click()
 
 void TForm2::syncCursorFromView()
 {
-    // After a load, sort or filter the view's cursor follows the table's.
-    const platform::StringGrid& grid = m_table.grid();
-    int row = qBound(grid.fixedRows(), m_table.currentRow(), grid.rowCount() - 1);
-    if (grid.rowCount() <= grid.fixedRows())
-        return;
-    QSignalBlocker block(m_view->selectionModel());
-    m_view->selectionModel()->setCurrentIndex(m_table.grid().indexOf(m_table.currentColumn(), row),
-        QItemSelectionModel::ClearAndSelect);
-    m_table.setCurrentCell(m_table.currentColumn(), row);
-    m_view->viewport()->update();
+    // The view's cursor shows where the table's stands (the first load puts it on row 1).
+    if (m_view->currentRow() != m_table.currentRow() || m_view->currentColumn() != m_table.currentColumn())
+        m_view->setCurrentCell(m_table.currentColumn(), m_table.currentRow());
 }
 
 // --- named actions --------------------------------------------------------------------------------------
@@ -447,8 +428,7 @@ void TForm2::LocalLogs1Click()
 void TForm2::OnlineHelpUpdates1Click()
 {
     // The help page's address is a setting; none is built in.
-    platform::Result<QStringList> lines
-        = readTextLines(platform::ProgramFolder::file(QStringLiteral("settings/help_url.txt")));
+    platform::Result<QStringList> lines = readLines(QStringLiteral("settings/help_url.txt"));
     if (lines)
         platform::UrlOpener::current().open(lineAt(*lines, 0).trimmed());
 }
@@ -491,16 +471,16 @@ void TForm2::Openrevisionfolder1Click()
 
 // --- hidden state ---------------------------------------------------------------------------------------
 
-table::ShopSettings TForm2::shopSettings() const
+shop::ShopSettings TForm2::shopSettings() const
 {
     return {m_edit1->text(), m_edit2->text(), m_edit3->text()};
 }
 
-void TForm2::setShopSettings(const table::ShopSettings& settings)
+void TForm2::setShopSettings(const shop::ShopSettings& settings)
 {
-    m_edit1->setText(settings.url);
-    m_edit2->setText(settings.key);
-    m_edit3->setText(settings.secret);
+    m_edit1->setText(settings.baseUrl);
+    m_edit2->setText(settings.consumerKey);
+    m_edit3->setText(settings.consumerSecret);
 }
 
 QStringList TForm2::settingsLines() const
@@ -562,7 +542,7 @@ void TForm2::setFilterDropDowns(bool on)
 
 void TForm2::setRowKeys(bool on)
 {
-    m_rowKeys = on;
+    m_view->setRowKeys(on);
 }
 
 void TForm2::setTableLocked(bool locked)
@@ -617,53 +597,7 @@ void TForm2::setProgressPosition(int position)
     m_progress->setValue(qBound(0, position, m_progress->maximum()));
 }
 
-// --- table keys, paste, filters -----------------------------------------------------------------------
-
-bool TForm2::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_view && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Paste)) {
-            pasteFromClipboard();
-            return true;
-        }
-        if (m_rowKeys && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Insert)) {
-            handleRowKey(key->key());
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TForm2::pasteFromClipboard()
-{
-    QString text = QApplication::clipboard()->text();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text.endsWith('\n'))
-        text.chop(1);
-    if (text.isEmpty())
-        return;
-    QList<QStringList> block;
-    for (const QString& line : text.split('\n'))
-        block.append(line.split('\t'));
-    // Cells that cannot be edited (the shop id, the stamp) are skipped; every row pasted into is stamped.
-    m_table.grid().pasteBlock(m_table.currentColumn(), m_table.currentRow(), block);
-}
-
-void TForm2::handleRowKey(int key)
-{
-    platform::StringGrid& grid = m_table.grid();
-    const int row = m_table.currentRow();
-    if (row < 1 || row >= grid.rowCount())
-        return;
-    if (key == Qt::Key_Delete) {
-        if (grid.isEditable())
-            grid.removeRow(row);
-        return;
-    }
-    // An inserted row is a changed row (it gets a stamp) and has a box like every product row.
-    grid.userInsertRow(row);
-}
+// --- filters ---------------------------------------------------------------------------------------
 
 void TForm2::showFilterMenu(int column)
 {

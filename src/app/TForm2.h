@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shop/ShopSettingsSink.h"
 #include "table/MainForm.h"
 #include "table/ProductFile.h"
 #include "table/ProductTable.h"
@@ -14,7 +15,10 @@ class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QTableView;
+
+namespace platform {
+class GridView;
+}
 
 namespace app {
 
@@ -24,7 +28,7 @@ class FindBar;
 // The main window: the product table, the shared status controls, the menus from which every other
 // window and job is reached, and the hidden controls holding the shop connection and other state.
 // Handlers keep the names the other windows know them by (Button3Click, ...).
-class TForm2 : public QMainWindow, public table::MainForm
+class TForm2 : public QMainWindow, public table::MainForm, public shop::ShopSettingsSink
 {
     Q_OBJECT
 
@@ -34,8 +38,6 @@ public:
 
     // --- table::MainForm ---
     table::ProductTable& productTable() override { return m_table; }
-    table::ShopSettings shopSettings() const override;
-    void setShopSettings(const table::ShopSettings& settings) override;
     QStringList settingsLines() const override;
     void setSettingsLines(const QStringList& lines) override;
     QStringList nonShowFilters() const override;
@@ -56,6 +58,10 @@ public:
     bool saveProductGrid() override;
     table::MainFormHooks& hooks() override { return m_hooks; }
 
+    // --- shop::ShopSettingsSink: Edit1..Edit3, the secret in clear ---
+    shop::ShopSettings shopSettings() const override;
+    void setShopSettings(const shop::ShopSettings& settings) override;
+
     // --- table::StatusLine ---
     void setStatusText(const QString& text) override;
     void hideStatus() override;
@@ -69,9 +75,8 @@ public:
     int progressPosition() const override { return m_progressPosition; }
 
     table::ProductFile& productFile() { return m_file; }
-    QTableView* productGridView() const { return m_view; }
+    platform::GridView* productGridView() const { return m_view; }
     bool filterDropDowns() const { return m_filterDropDowns; }
-    bool rowKeys() const { return m_rowKeys; }
     QMenu* contextMenu() const { return m_popup1; }
 
     // Handlers.
@@ -93,7 +98,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -104,8 +108,6 @@ private:
     void layOutColumns();
     void syncCursorFromView();
     void showFilterMenu(int column);
-    void pasteFromClipboard();
-    void handleRowKey(int key);
     void runJob(const std::function<void()>& job, bool saveAfter);
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
 
@@ -116,12 +118,9 @@ private:
     int m_progressMaximum = 0;
     int m_progressPosition = 0;
     bool m_filterDropDowns = false;
-    bool m_rowKeys = false;
     QStringList m_settingsLines;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    int m_sortColumn = -1;
 
-    QTableView* m_view = nullptr;
+    platform::GridView* m_view = nullptr;
     QLabel* m_label21 = nullptr;
     BusyStrip* m_marquee = nullptr;
     QProgressBar* m_progress = nullptr;

@@ -2,15 +2,17 @@
 
 #include "app/TForm10.h"
 #include "app/TForm11.h"
-#include "app/TForm13.h"
 #include "app/TForm2.h"
-#include "app/TForm3.h"
-#include "app/TForm4.h"
-#include "app/TForm5.h"
 #include "app/TForm6.h"
 #include "app/TForm7.h"
 #include "app/TForm8.h"
 #include "app/TForm9.h"
+#include "shop/TForm13.h"
+#include "shop/TForm3.h"
+#include "shop/TForm4.h"
+#include "shop/TForm5.h"
+
+#include <QWindow>
 
 namespace app {
 
@@ -47,24 +49,34 @@ QWidget* formWindow(int number)
 Windows& createWindows()
 {
     Windows& w = windows();
-    // The other windows are transient for the main window, so only it is on the taskbar.
     w.form2 = new TForm2();
     table::MainForm& main = *w.form2;
-    w.form3 = new TForm3(main, w.form2);
-    w.form4 = new TForm4(main, w.form2);
-    w.form5 = new TForm5(main, w.form2);
-    w.form6 = new TForm6(main, w.form2);
-    w.form7 = new TForm7(main, w.form2);
-    w.form8 = new TForm8(main, w.form2);
-    w.form9 = new TForm9(main, w.form2);
-    w.form10 = new TForm10(main, w.form2);
-    w.form11 = new TForm11(main, w.form2);
-    w.form13 = new TForm13(main, w.form2);
+    w.form3 = new shop::TForm3({w.form2, &w.form2->productTable().grid(), nullptr});
+    w.form4 = new shop::TForm4();
+    w.form5 = new shop::TForm5();
+    w.form6 = new TForm6(main);
+    w.form7 = new TForm7(main);
+    w.form8 = new TForm8(main);
+    w.form9 = new TForm9(main);
+    w.form10 = new TForm10(main);
+    w.form11 = new TForm11(main);
+    w.form13 = new shop::TForm13();
+
+    // The other windows stay on top of the main window and off the taskbar. They are not its
+    // children, so a search for a control by name in the main window finds only the main window's.
+    w.form2->winId();
+    for (QWidget* window : w.inOrder()) {
+        if (window == w.form2)
+            continue;
+        window->winId();
+        if (window->windowHandle())
+            window->windowHandle()->setTransientParent(w.form2->windowHandle());
+    }
 
     // What the main window uses of the others.
     table::MainFormHooks& hooks = main.hooks();
-    TForm3* form3 = w.form3;
-    TForm5* form5 = w.form5;
+    shop::TForm3* form3 = w.form3;
+    shop::TForm5* form5 = w.form5;
     hooks.attributeNames = [form3] { return form3->attributeNames(); };
     hooks.productLogUrl = [form5](const QString& id) { return form5->productLogUrl(id); };
     return w;

@@ -7,31 +7,37 @@ class QWidget;
 namespace app {
 
 class TForm2;
-class TForm3;
-class TForm4;
-class TForm5;
 class TForm6;
 class TForm7;
 class TForm8;
 class TForm9;
 class TForm10;
 class TForm11;
+} // namespace app
+
+namespace shop {
+class TForm3;
+class TForm4;
+class TForm5;
 class TForm13;
+} // namespace shop
+
+namespace app {
 
 // The program's eleven windows, each created once at start-up and living until the end.
 struct Windows
 {
     TForm2* form2 = nullptr;
-    TForm3* form3 = nullptr;
-    TForm4* form4 = nullptr;
-    TForm5* form5 = nullptr;
+    shop::TForm3* form3 = nullptr;
+    shop::TForm4* form4 = nullptr;
+    shop::TForm5* form5 = nullptr;
     TForm6* form6 = nullptr;
     TForm7* form7 = nullptr;
     TForm8* form8 = nullptr;
     TForm9* form9 = nullptr;
     TForm10* form10 = nullptr;
     TForm11* form11 = nullptr;
-    TForm13* form13 = nullptr;
+    shop::TForm13* form13 = nullptr;
 
     // In creation order, the main window first.
     QList<QWidget*> inOrder() const;

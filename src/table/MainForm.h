@@ -29,14 +29,6 @@ public:
     virtual int progressPosition() const = 0;
 };
 
-// The shop connection in clear text, as the main window holds it.
-struct ShopSettings
-{
-    QString url;
-    QString key;
-    QString secret;
-};
-
 // Jobs and lookups that other folders provide to the main window. Start-up fills them in; an empty
 // entry does nothing (or finds nothing).
 struct MainFormHooks
@@ -55,17 +47,15 @@ struct MainFormHooks
     std::function<QStringList()> attributeNames;
 };
 
-// What other windows may use of the main window: the product table, the connection settings and the
-// hidden state, the status controls and the named actions. Handed out by start-up, so no folder below
+// What other windows may use of the main window: the product table, the hidden state, the status controls and the named actions. Handed out by start-up, so no folder below
 // the application needs to know the window class.
 class MainForm : public StatusLine
 {
 public:
     virtual ProductTable& productTable() = 0;
 
-    // Edit1..Edit3 (the secret in clear) and the settings lines as loaded (Memo6).
-    virtual ShopSettings shopSettings() const = 0;
-    virtual void setShopSettings(const ShopSettings& settings) = 0;
+    // The settings lines as loaded (Memo6). The connection fields Edit1..Edit3 are reached through the
+    // shop folder's settings interface, which the main window also implements.
     virtual QStringList settingsLines() const = 0;
     virtual void setSettingsLines(const QStringList& lines) = 0;
     virtual QStringList nonShowFilters() const = 0;      // Memo1

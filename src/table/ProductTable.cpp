@@ -118,15 +118,15 @@ void ProductTable::onUserTickChanged(int)
     m_status->setStatusText(QString::number(ticked) + QStringLiteral(" rows selected."));
 }
 
-ProductTable::Editor ProductTable::editorFor(int column, int) const
+ProductTable::EditorKind ProductTable::editorKind(int column) const
 {
     if (!m_dropdownEditors)
-        return {};
+        return EditorKind::Plain;
     if (column == TitleColumn || column == ShortDescriptionColumn || column == DescriptionColumn)
-        return {EditorKind::Memo, {}};
+        return EditorKind::Memo;
     if (column == CategoryColumn || (column >= FirstAttributeColumn && column <= LastAttributeColumn))
-        return {EditorKind::List, listEditorValues(m_grid, column)};
-    return {};
+        return EditorKind::List;
+    return EditorKind::Plain;
 }
 
 QStringList ProductTable::listEditorValues(const platform::StringGrid& grid, int column)

@@ -40,11 +40,6 @@ public:
     static const QColor AttributeColour; // $00FAE6E6
 
     enum class EditorKind { Plain, Memo, List };
-    struct Editor
-    {
-        EditorKind kind = EditorKind::Plain;
-        QStringList items; // the list editor's choices
-    };
 
     explicit ProductTable(StatusLine* status, QObject* parent = nullptr);
 
@@ -75,8 +70,9 @@ public:
     void setStampFormat(const platform::StampFormat& format) { m_stamps = format; }
     void stampRow(int row);
 
-    // The editor to open for a cell.
-    Editor editorFor(int column, int row) const;
+    // The editor to open for a cell, and the choices of a list editor.
+    EditorKind editorKind(int column) const;
+    QStringList listItems(int column) const { return listEditorValues(m_grid, column); }
     void setDropdownEditors(bool on) { m_dropdownEditors = on; }
     bool dropdownEditors() const { return m_dropdownEditors; }
     // The choices of a list editor: each non-empty value of the column once (exact comparison, first

@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "app/TForm2.h"
 #include "app/Windows.h"
+#include "platform/GridView.h"
 #include "platform/UiBridge.h"
 #include "table/Jobs.h"
 
@@ -123,7 +124,7 @@ TEST_F(MainWindow, ContextMenuEnablingFollowsTheCurrentRow)
         bool others;  // indexes 1 to 10
     };
     for (const Case& c : {Case{2, false, true}, Case{4, false, true}, Case{3, true, false}, Case{5, false, false}}) {
-        main->productTable().setCurrentCell(2, c.row);
+        main->productGridView()->setCurrentCell(2, c.row);
         main->PopupMenu1Popup();
         const QList<QAction*> items = main->contextMenu()->actions();
         ASSERT_EQ(items.size(), 12);
@@ -144,7 +145,7 @@ TEST_F(MainWindow, OpenInBrowserOpensOnlyLoggedWebAddresses)
     program = std::make_unique<app::Program>(folder.path());
     main = program->windows().form2;
     for (int row : {2, 4, 6, 8}) {
-        main->productTable().setCurrentCell(0, row);
+        main->productGridView()->setCurrentCell(0, row);
         action("Openinbrowser1")->trigger();
     }
     EXPECT_EQ(folder.urls.opened, (QStringList{"https://shop.test/product/two"}));
@@ -198,7 +199,7 @@ TEST_F(MainWindow, EditAndPasteStampEveryChangedRow)
     // A paste of three rows from the cursor (row 3, column 4) stamps all three rows pasted into.
     folder.clock.advance(60);
     QApplication::clipboard()->setText(QStringLiteral("9,95\t12\n8,95\t13\n7,95\t14\n"));
-    main->productTable().setCurrentCell(4, 3);
+    main->productGridView()->setCurrentCell(4, 3);
     main->productGridView()->setFocus();
     QTest::keySequence(main->productGridView(), QKeySequence::Paste);
     for (int row = 3; row <= 5; ++row)
@@ -211,17 +212,21 @@ TEST_F(MainWindow, EditAndPasteStampEveryChangedRow)
 TEST_F(MainWindow, PasteSkipsTheShopIdAndCursorNeverStandsInIt)
 {
     QApplication::clipboard()->setText(QStringLiteral("x\t9999\tSKU-NEW"));
-    main->productTable().setCurrentCell(0, 2);
+    main->productGridView()->setCurrentCell(0, 2);
     main->productGridView()->setFocus();
     QTest::keySequence(main->productGridView(), QKeySequence::Paste);
     EXPECT_EQ(grid().cell(1, 2), QStringLiteral("1002"));
     EXPECT_EQ(grid().cell(2, 2), QStringLiteral("SKU-NEW"));
 
-    QTableView* view = main->productGridView();
-    view->setCurrentIndex(grid().indexOf(1, 4));
-    EXPECT_NE(view->currentIndex().column(), 1);
+    platform::GridView* view = main->productGridView();
+    EXPECT_FALSE(view->setCurrentCell(1, 4));
+    ASSERT_TRUE(view->setCurrentCell(0, 4));
+    QTest::keyClick(view, Qt::Key_Right); // steps over the shop id
+    EXPECT_EQ(main->productTable().currentColumn(), 2);
     EXPECT_EQ(main->productTable().currentRow(), 4);
-    EXPECT_NE(main->productTable().currentColumn(), 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(grid().indexOf(1, 6)).center());
+    EXPECT_EQ(main->productTable().currentColumn(), 2);
+    EXPECT_EQ(main->productTable().currentRow(), 4);
 }
 
 TEST_F(MainWindow, RowSelectSwitchesEditingOff)

@@ -4,6 +4,7 @@
 #include "app/Style.h"
 #include "app/TForm2.h"
 #include "app/Windows.h"
+#include "platform/GridView.h"
 #include "platform/ProtectedValue.h"
 
 #include <QApplication>
@@ -82,7 +83,8 @@ TEST_F(Startup, ElevenWindowsInOrderWithCaptionsOnlyMainShown)
     ASSERT_EQ(windows.size(), 11);
     for (int i = 0; i < windows.size(); ++i) {
         ASSERT_NE(windows[i], nullptr);
-        EXPECT_EQ(windows[i]->objectName(), names[i]);
+        const QString className = QString::fromLatin1(windows[i]->metaObject()->className());
+        EXPECT_TRUE(className.endsWith(QStringLiteral("::") + names[i])) << className.toStdString();
         EXPECT_EQ(windows[i]->windowTitle(), captions[i]);
         EXPECT_EQ(windows[i]->isVisible(), i == 0) << names[i].toStdString();
         EXPECT_TRUE(windows[i]->isWindow());
@@ -100,7 +102,7 @@ TEST_F(Startup, ClearTextSecretOfAnOlderVersionIsTakenUnchanged)
     folder.writeStandardFiles(3);
     folder.writeLines("settings/settings.qzr", {"http://old.shop", "ck_old", "plain secret"});
     app::Program program(folder.path());
-    EXPECT_EQ(program.windows().form2->shopSettings().secret, QStringLiteral("plain secret"));
+    EXPECT_EQ(program.windows().form2->shopSettings().consumerSecret, QStringLiteral("plain secret"));
     EXPECT_EQ(program.windows().form2->settingsLines(), (QStringList{"http://old.shop", "ck_old", "plain secret"}));
 }
 
@@ -140,8 +142,8 @@ TEST_F(Startup, MissingOrEmptySettingsFiles)
         } else {
             EXPECT_TRUE(f.dialogs.errors.isEmpty()) << c.name;
         }
-        EXPECT_EQ(!main->shopSettings().url.isEmpty(), c.connectionFilled) << c.name;
-        EXPECT_EQ(!main->shopSettings().secret.isEmpty(), c.connectionFilled) << c.name;
+        EXPECT_EQ(!main->shopSettings().baseUrl.isEmpty(), c.connectionFilled) << c.name;
+        EXPECT_EQ(!main->shopSettings().consumerSecret.isEmpty(), c.connectionFilled) << c.name;
         // The window opens all the same and the table is loaded.
         EXPECT_TRUE(main->isVisible()) << c.name;
         EXPECT_EQ(main->productTable().grid().rowCount(), 4) << c.name;
@@ -193,7 +195,7 @@ TEST_F(Startup, StartActionAgainReloadsAndStampsTheCursorRow)
     app::TForm2* main = program.windows().form2;
     table::ProductTable& table = main->productTable();
     const QString firstStamp = table.grid().cell(0, 1);
-    table.setCurrentCell(3, 5);
+    main->productGridView()->setCurrentCell(3, 5);
     folder.clock.advance(90);
     // A later load (after an import) stamps the row the cursor stood on, and sets the caption again.
     folder.writeLines("settings/settings.qzr", {"https://other.test", "k", "s"});

@@ -130,6 +130,9 @@ void ProgramFolderFixture::writeStandardFiles(int products) const
         platform::ProtectedValue::protect(QLatin1String(consumerSecret))});
     writeLines(QStringLiteral("settings/non_show_filters.txt"), {QStringLiteral("Gewicht"), QStringLiteral("EAN")});
     writeTable(QStringLiteral("settings/wc_data.csv"), productRows(products));
+    // The log windows load theirs at start-up too.
+    writeTable(QStringLiteral("settings/db/product_log.csv"), {{QString(), QString(), QString()}});
+    writeTable(QStringLiteral("settings/db/images_id.csv"), {{QString(), QString(), QString()}});
 }
 
 } // namespace fixture

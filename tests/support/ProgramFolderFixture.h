@@ -74,8 +74,8 @@ public:
     bool exists(const QString& relative) const;
     QStringList filesIn(const QString& relativeFolder) const;
 
-    // The usual start: settings.qzr (URL, key, protected secret), non_show_filters.txt and a product
-    // table of `products` rows.
+    // The usual start: settings.qzr (URL, key, protected secret), non_show_filters.txt, a product
+    // table of `products` rows and empty product log and image ID files.
     void writeStandardFiles(int products = 20) const;
     // Row 0 with the column names of the demo table, then `products` rows (SKU "SKU-<n>", shop id
     // "<1000+n>" on even rows, stamps of 1 March 2024 on odd rows).

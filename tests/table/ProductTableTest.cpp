@@ -159,7 +159,7 @@ TEST_F(ProductTableTest, EditorKinds)
         {2, true, K::Plain}, {4, true, K::Plain}, {12, true, K::Plain}};
     for (const Case& c : cases) {
         table.setDropdownEditors(c.dropdowns);
-        EXPECT_EQ(table.editorFor(c.column, 1).kind, c.kind) << c.column << " " << c.dropdowns;
+        EXPECT_EQ(table.editorKind(c.column), c.kind) << c.column << " " << c.dropdowns;
     }
     EXPECT_FALSE(ProductTable::mayBecomeCurrent(1, 3));
     EXPECT_TRUE(ProductTable::mayBecomeCurrent(0, 3));
@@ -174,8 +174,8 @@ TEST_F(ProductTableTest, ListEditorHoldsEachValueOnceByExactComparison)
         grid().setCell(13, row, QLatin1String(v));
     }
     table.setDropdownEditors(true);
-    EXPECT_EQ(table.editorFor(13, 1).items, (QStringList{"R17", "17", "XL", "xl", "R1", ""}));
-    EXPECT_EQ(table.editorFor(6, 1).items, (QStringList{""}));
+    EXPECT_EQ(table.listItems(13), (QStringList{"R17", "17", "XL", "xl", "R1", ""}));
+    EXPECT_EQ(table.listItems(6), (QStringList{""}));
 }
 
 TEST_F(ProductTableTest, AttributeColumnsAreShadedByExactName)
