@@ -15,9 +15,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -36,12 +35,14 @@ enum { Floor, Load, Save };
 
 // --- the table ---------------------------------------------------------------------------------
 
-const char* const Words[] = {"de", "het", "een", "shirt", "katoen", "comfortabel", "zacht", "duurzaam", "kwaliteit",
-    "maat", "kleur", "blauw", "rood", "zwart", "wit", "geschikt", "voor", "dagelijks", "gebruik", "wasbaar", "op",
-    "graden", "design", "modern", "klassiek", "élégant", "qualité", "über", "größe", "Straße", "façon", "naïef",
-    "crème", "señor", "ação", "Ørsted", "Ελληνικά", "Русский", "текст", "中文", "商品", "日本語", "한국어", "العربية",
-    "עברית", "premium", "set", "pack", "extra", "large", "small", "medium", "it's", "men's", "T-Shirt", "100%",
-    "A+", "R&D", "#1", "e-mail", "@home", "5*"};
+const char* const Words[]
+    = {"de",       "het",     "een",    "shirt",  "katoen", "comfortabel", "zacht",    "duurzaam", "kwaliteit",
+       "maat",     "kleur",   "blauw",  "rood",   "zwart",  "wit",         "geschikt", "voor",     "dagelijks",
+       "gebruik",  "wasbaar", "op",     "graden", "design", "modern",      "klassiek", "élégant",  "qualité",
+       "über",     "größe",   "Straße", "façon",  "naïef",  "crème",       "señor",    "ação",     "Ørsted",
+       "Ελληνικά", "Русский", "текст",  "中文",   "商品",   "日本語",      "한국어",   "العربية",  "עברית",
+       "premium",  "set",     "pack",   "extra",  "large",  "small",       "medium",   "it's",     "men's",
+       "T-Shirt",  "100%",    "A+",     "R&D",    "#1",     "e-mail",      "@home",    "5*"};
 
 class TableMaker
 {
@@ -114,8 +115,8 @@ platform::CsvRows makeTable(int products)
 {
     platform::CsvRows rows;
     rows.reserve(products + 1);
-    QStringList header = {"ChangeStamp", "id", "sku", "x", "price", "stock", "category", "title",
-        "short_description", "description", "image1", "image2", "image3"};
+    QStringList header = {"ChangeStamp",       "id",          "sku",    "x",      "price", "stock", "category", "title",
+                          "short_description", "description", "image1", "image2", "image3"};
     for (int i = 13; i < 48; ++i)
         header.append(QStringLiteral("Attribute %1").arg(i - 12));
     rows.emplace_back(header);
@@ -248,7 +249,7 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("table: %d rows x 48 columns, %.1f MB, made in %.1f s\n", products + 1,
-            QFileInfo(g_file).size() / 1e6, std::chrono::duration<double>(Clock::now() - start).count());
+                    QFileInfo(g_file).size() / 1e6, std::chrono::duration<double>(Clock::now() - start).count());
     }
     if (!writeOnly.isEmpty())
         return 0;
@@ -269,9 +270,9 @@ int main(int argc, char** argv)
     const double fileMb = QFileInfo(g_file).size() / 1e6;
     if (g_best[Floor] < 1e30 && g_best[Load] < 1e30 && g_best[Save] < 1e30) {
         std::printf("\nbest of runs: floor %.0f ms, load %.0f ms, save %.0f ms\n", g_best[Floor] * 1e3,
-            g_best[Load] * 1e3, g_best[Save] * 1e3);
+                    g_best[Load] * 1e3, g_best[Save] * 1e3);
         std::printf("load/floor %.2f (target <= 4), save/floor %.2f (target <= 3)\n", g_best[Load] / g_best[Floor],
-            g_best[Save] / g_best[Floor]);
+                    g_best[Save] / g_best[Floor]);
     }
 
     QProcess child;
@@ -280,7 +281,7 @@ int main(int argc, char** argv)
     long before = 0, afterLoad = 0, held = 0, afterSave = 0;
     if (child.exitCode() != 0
         || std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld %ld %ld", &before, &afterLoad, &held,
-               &afterSave)
+                       &afterSave)
             != 4) {
         std::fprintf(stderr, "peak measurement failed: %s\n", child.readAllStandardError().constData());
         return 1;
@@ -288,6 +289,6 @@ int main(int argc, char** argv)
     const auto mb = [](long kb) { return kb * 1024.0 / 1e6; };
     std::printf("peak resident memory (VmHWM) of a process loading the %.1f MB table: %.1f MB = %.2f x the file "
                 "(target <= 3); before the load %.1f MB, held after the load %.1f MB, peak after the save %.1f MB\n",
-        fileMb, mb(afterLoad), mb(afterLoad) / fileMb, mb(before), mb(held), mb(afterSave));
+                fileMb, mb(afterLoad), mb(afterLoad) / fileMb, mb(before), mb(held), mb(afterSave));
     return 0;
 }
