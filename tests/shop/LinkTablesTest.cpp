@@ -147,6 +147,6 @@ TEST_F(LinkTablesTest, WindowsLoadGenerateClearAndSave)
         crossSells.findChild<QPushButton*>("Button2")->click();
         crossSells.findChild<QPushButton*>("Button1")->click();
         EXPECT_EQ(shoptest::readBytes(file(CrossSellTable::RelativePath)),
-                  "\xEF\xBB\xBFhash,woo_id,sku\r\nBike,815,SKU-2\r\n");
+                  "\xEF\xBB\xBFhash,woo_id,sku\r\nBike,815,\"SKU-2\"\r\n");
     }
 }

@@ -259,7 +259,7 @@ TEST_F(ProductOpsTest, UpdateSurvivesAFailingShopAndSucceedsOnTheNextJob)
         ShopFault::of(ShopFault::Kind::Status).withStatus(404),
     };
     for (const ShopFault& fault : faults) {
-        m_shop.addFault(fault.times(1));
+        m_shop.addFault(fault); // until cleared: curl sends again once on a connection the shop closed
         ProductOps ops(context(), &m_session);
         const platform::Result<void> result = ops.SyncProductRow(row);
         EXPECT_FALSE(result) << int(fault.kind);
@@ -310,8 +310,9 @@ TEST_F(ProductOpsTest, DeleteClearsTheIdOnlyWhenTheShopHasNoSuchProduct)
         EXPECT_EQ(m_table.cellById(row, Id), c.cleared ? QString() : id) << c.name;
         EXPECT_EQ(m_table.cellById(row, Stamp), c.cleared ? stampNow() : OldStamp) << c.name;
         EXPECT_EQ(m_table.cellById(row, Price), "3,5");
-        if (c.existing)
+        if (c.existing) {
             EXPECT_EQ(m_shop.product(id.toInt()).has_value(), !c.cleared) << c.name;
+        }
     }
 }
 
@@ -433,7 +434,7 @@ TEST_F(ProductOpsTest, InsertWritesTheIdIntoEveryRowOfTheSkuThenSendsAttributes)
     EXPECT_TRUE(blanks.message().contains("blanks")) << blanks.message().toStdString();
     EXPECT_EQ(m_shop.requestCount(), 1);
     // A row that has an id is never inserted.
-    EXPECT_FALSE(ops.InsertProductRow(twin = addRow({{Id, "5"}, {Sku, "Z"}})));
+    EXPECT_FALSE(ops.InsertProductRow(addRow({{Id, "5"}, {Sku, "Z"}})));
     EXPECT_EQ(m_shop.requestCount(), 1);
 }
 
