@@ -137,6 +137,11 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (m_view->currentCellBold() && index == m_view->currentIndex())
             option->font.setBold(true);
+        // The style lays out the whole text before it elides it; no glyph is narrower than two pixels,
+        // so what lies beyond that can never be seen.
+        const qsizetype visible = option->rect.width() / 2 + 8;
+        if (option->text.size() > visible)
+            option->text.truncate(visible);
     }
 
 private:

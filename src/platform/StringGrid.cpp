@@ -61,9 +61,17 @@ const CellRow& emptyCellRow()
 
 // --- the sort order -------------------------------------------------------------------------------
 
+// Everything a comparison needs, in one contiguous array: most comparisons of a sort end on the rank,
+// the number or the folded prefix and never touch the rows' text, which lies all over the heap.
 struct SortKey {
     int rank = 0; // 0 empty, 1 number, 2 text
+    int index = 0;
     double number = 0;
+    bool prefixValid = false; // the first 16 bytes (or fewer, the whole text) are ASCII
+    bool prefixWhole = false; // ... and they are the whole text
+    quint16 upperMask = 0; // which of them are capitals, the first byte in the highest bit
+    quint64 prefixHigh = 0; // those bytes folded to lower case, big-endian, zero-padded
+    quint64 prefixLow = 0;
     QByteArrayView text;
 };
 
@@ -110,43 +118,88 @@ bool parseNumber(QByteArrayView text, double& out)
     return ec == std::errc() && end == buf + n;
 }
 
-SortKey sortKey(QByteArrayView utf8)
-{
-    SortKey k;
-    k.text = utf8;
-    if (utf8.isEmpty())
-        k.rank = 0;
-    else if (parseNumber(utf8, k.number))
-        k.rank = 1;
-    else
-        k.rank = 2;
-    return k;
-}
-
 char foldAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-// Case-insensitive comparison of two UTF-8 texts. ASCII runs are compared in place; from the first
-// non-ASCII byte on the rest is decoded and compared with Qt's case folding, so both paths agree.
+SortKey sortKey(QByteArrayView utf8)
+{
+    SortKey k;
+    k.text = utf8;
+    if (utf8.isEmpty()) {
+        k.rank = 0;
+    } else if (parseNumber(utf8, k.number)) {
+        k.rank = 1;
+    } else {
+        k.rank = 2;
+        k.prefixValid = true;
+        unsigned char bytes[16] = {};
+        for (qsizetype i = 0; i < std::min<qsizetype>(utf8.size(), 16); ++i) {
+            if (static_cast<unsigned char>(utf8[i]) & 0x80) {
+                k.prefixValid = false;
+                break;
+            }
+            bytes[i] = static_cast<unsigned char>(foldAscii(utf8[i]));
+            if (bytes[i] != static_cast<unsigned char>(utf8[i]))
+                k.upperMask |= static_cast<quint16>(0x8000u >> i);
+        }
+        k.prefixWhole = k.prefixValid && utf8.size() <= 16;
+        for (int i = 0; i < 8; ++i) {
+            k.prefixHigh = (k.prefixHigh << 8) | bytes[i];
+            k.prefixLow = (k.prefixLow << 8) | bytes[i + 8];
+        }
+    }
+    return k;
+}
+
+// The next code point of valid UTF-8 (our cells come from QString); a stray byte reads as itself.
+char32_t nextCodePoint(const char*& p, const char* end)
+{
+    const auto b0 = static_cast<unsigned char>(*p++);
+    if (b0 < 0x80)
+        return b0;
+    int extra = 0;
+    char32_t c = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        c = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        c = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        c = b0 & 0x07;
+    } else {
+        return b0;
+    }
+    for (int i = 0; i < extra && p < end && (static_cast<unsigned char>(*p) & 0xC0) == 0x80; ++i)
+        c = (c << 6) | (static_cast<unsigned char>(*p++) & 0x3F);
+    return c;
+}
+
+// Case-insensitive comparison of two UTF-8 texts, code point by code point after Unicode case folding,
+// without decoding them into strings. ASCII letters take a short way with the same result.
 int compareIgnoringCase(QByteArrayView a, QByteArrayView b)
 {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char ca = a[i];
-        const char cb = b[i];
-        if ((static_cast<unsigned char>(ca) | static_cast<unsigned char>(cb)) & 0x80) {
-            const int c
-                = QString::compare(QString::fromUtf8(a.sliced(i)), QString::fromUtf8(b.sliced(i)), Qt::CaseInsensitive);
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    const char* pa = a.data();
+    const char* pb = b.data();
+    const char* ea = pa + a.size();
+    const char* eb = pb + b.size();
+    while (pa < ea && pb < eb) {
+        char32_t ca;
+        char32_t cb;
+        if (!((static_cast<unsigned char>(*pa) | static_cast<unsigned char>(*pb)) & 0x80)) {
+            ca = static_cast<unsigned char>(foldAscii(*pa++));
+            cb = static_cast<unsigned char>(foldAscii(*pb++));
+        } else {
+            ca = QChar::toCaseFolded(nextCodePoint(pa, ea));
+            cb = QChar::toCaseFolded(nextCodePoint(pb, eb));
         }
-        const unsigned char fa = static_cast<unsigned char>(foldAscii(ca));
-        const unsigned char fb = static_cast<unsigned char>(foldAscii(cb));
-        if (fa != fb)
-            return fa < fb ? -1 : 1;
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
     }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return (pa == ea && pb == eb) ? 0 : (pa == ea ? -1 : 1);
 }
 
 bool keyLess(const SortKey& a, const SortKey& b)
@@ -157,6 +210,20 @@ bool keyLess(const SortKey& a, const SortKey& b)
         return a.number < b.number;
     if (a.rank == 0)
         return false;
+    if (a.prefixValid && b.prefixValid) {
+        // Both prefixes are what compareIgnoringCase would walk first; when they differ, they decide.
+        if (a.prefixHigh != b.prefixHigh)
+            return a.prefixHigh < b.prefixHigh;
+        if (a.prefixLow != b.prefixLow)
+            return a.prefixLow < b.prefixLow;
+        if (a.prefixWhole && b.prefixWhole) {
+            // Equal but for case (or for trailing NULs): the exact order, without reading the text. At
+            // the first byte that differs one has a capital, which comes first in code point order.
+            if (a.text.size() != b.text.size())
+                return a.text.size() < b.text.size();
+            return a.upperMask > b.upperMask;
+        }
+    }
     const int c = compareIgnoringCase(a.text, b.text);
     if (c != 0)
         return c < 0;
@@ -951,14 +1018,14 @@ void StringGrid::sortByColumn(int column, Qt::SortOrder order)
         return;
 
     std::vector<SortKey> keys(n);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         keys[i] = sortKey(d->rows[f + i].cells.utf8(column));
-    std::vector<int> order_(n);
-    std::iota(order_.begin(), order_.end(), 0);
+        keys[i].index = i;
+    }
     if (order == Qt::AscendingOrder)
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return keyLess(keys[a], keys[b]); });
+        std::stable_sort(keys.begin(), keys.end(), keyLess);
     else
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return keyLess(keys[b], keys[a]); });
+        std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) { return keyLess(b, a); });
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The view's current cell and selection follow their rows.
@@ -972,8 +1039,8 @@ void StringGrid::sortByColumn(int column, Qt::SortOrder order)
     sorted.reserve(d->rows.size());
     for (int i = 0; i < f; ++i)
         sorted.push_back(std::move(d->rows[i]));
-    for (int i : order_)
-        sorted.push_back(std::move(d->rows[f + i]));
+    for (const SortKey& k : keys)
+        sorted.push_back(std::move(d->rows[f + k.index]));
     d->rows.swap(sorted);
     d->idsDirty = true;
     d->rebuildShown();

@@ -375,64 +375,82 @@ CsvLoad parseUtf8(QByteArrayView text, std::optional<char> fixedDelimiter)
 // ---------------------------------------------------------------------------------------------------
 // Writer
 
-struct FieldScan
-{
-    bool quote = false;
-    bool delimiter = false;
-    bool lineBreak = false; // CR or LF
-    bool detectable = false; // an apostrophe or another character the reader might take as delimiter
+// What the writer needs to know of a field's characters, one bit each.
+enum : unsigned char {
+    HasQuote = 1,
+    HasBreak = 2,      // CR or LF
+    HasDetectable = 4, // an apostrophe or another character the reader might take as delimiter
+    HasDelimiter = 8,
 };
 
-FieldScan scanField(QByteArrayView text, char delimiter)
+struct FieldKinds
 {
-    enum : unsigned char { Plain, IsQuote, IsBreak, IsDetectable };
-    static const auto kinds = [] {
-        std::array<unsigned char, 256> k{};
-        k[static_cast<unsigned char>(Quote)] = IsQuote;
-        k['\r'] = k['\n'] = IsBreak;
-        k['\''] = IsDetectable;
+    explicit FieldKinds(char delimiter)
+        : delimiter(delimiter)
+    {
+        kinds[static_cast<unsigned char>(Quote)] = HasQuote;
+        kinds['\r'] = kinds['\n'] = HasBreak;
+        kinds['\''] = HasDetectable;
         for (char c : Candidates)
-            k[static_cast<unsigned char>(c)] = IsDetectable;
-        return k;
-    }();
-    FieldScan s;
-    for (char ch : text) {
-        if (ch == delimiter) {
-            s.delimiter = true;
-            continue;
-        }
-        switch (kinds[static_cast<unsigned char>(ch)]) {
-        case IsQuote:
-            s.quote = true;
-            break;
-        case IsBreak:
-            s.lineBreak = true;
-            break;
-        case IsDetectable:
-            s.detectable = true;
-            break;
-        default:
-            break;
-        }
+            kinds[static_cast<unsigned char>(c)] = HasDetectable;
+        kinds[static_cast<unsigned char>(delimiter)] = HasDelimiter;
     }
-    return s;
+
+    unsigned scan(QByteArrayView text) const
+    {
+        unsigned found = 0;
+        for (char ch : text)
+            found |= kinds[static_cast<unsigned char>(ch)];
+        return found;
+    }
+
+    std::array<unsigned char, 256> kinds{};
+    char delimiter;
+};
+
+// The first quote, CR or LF in [p, end), or end.
+const char* findQuoteOrBreak(const char* p, const char* end)
+{
+#ifdef __SSE2__
+    const __m128i qu = _mm_set1_epi8(Quote);
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(chunk, qu), _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
+        if (mask)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != Quote && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
 }
 
-void appendField(QByteArray& out, QByteArrayView text, char delimiter)
+// The most bytes writeField can make of a text of this size.
+constexpr qsizetype fieldRoom(qsizetype size)
+{
+    return 2 * size + 2;
+}
+
+// Writes the file text of one field at dst, which has fieldRoom(text.size()) bytes; returns the end.
+char* writeField(char* dst, QByteArrayView text, const FieldKinds& kinds)
 {
     if (text.isEmpty()) {
-        out.append("\"\"", 2);
-        return;
+        *dst++ = Quote;
+        *dst++ = Quote;
+        return dst;
     }
-    const FieldScan s = scanField(text, delimiter);
+    const unsigned found = kinds.scan(text);
     // A leading blank would be dropped by the reader; enclosed it survives. Apostrophes and the other
     // delimiter candidates are enclosed too: the reader detects the delimiter by counting outside
     // quotes, so unquoted hyphens or apostrophes in the first two lines could make it split our own
     // file at the wrong character.
-    const bool leadingBlank = text.front() == Blank;
-    if (!s.quote && !s.delimiter && !s.lineBreak && !s.detectable && !leadingBlank) {
-        out.append(text);
-        return;
+    if (found == 0 && text.front() != Blank) {
+        std::memcpy(dst, text.data(), static_cast<std::size_t>(text.size()));
+        return dst + text.size();
     }
     // Quote characters are doubled and, without a delimiter, the text is enclosed: it is then
     // "already enclosed", and a line break in it is written as a bare LF that the reader's line
@@ -440,29 +458,77 @@ void appendField(QByteArray& out, QByteArrayView text, char delimiter)
     // enclosed. The flag is decided here, once: a text that itself begins and ends with a quote is not
     // therefore enclosed. Every line break counts, a lone LF or CR as much as CR LF, so that no break
     // ends the file line outside quotes.
-    const bool enclosed = s.quote && !s.delimiter;
+    const bool enclosed = (found & HasQuote) && !(found & HasDelimiter);
     const char lineBreak = enclosed ? '\n' : VerticalTab;
-    out.append(Quote);
+    *dst++ = Quote;
     const char* p = text.data();
     const char* end = p + text.size();
-    while (p < end) {
-        const char* run = p;
-        while (p < end && *p != Quote && *p != '\r' && *p != '\n')
-            ++p;
-        out.append(run, p - run);
-        if (p == end)
-            break;
-        if (*p == Quote) {
-            out.append("\"\"", 2);
-        } else {
-            if (*p == '\r' && p + 1 < end && p[1] == '\n')
-                ++p;
-            out.append(lineBreak);
-        }
-        ++p;
+    if (!(found & (HasQuote | HasBreak))) {
+        std::memcpy(dst, p, static_cast<std::size_t>(end - p));
+        dst += end - p;
+        p = end;
     }
-    out.append(Quote);
+    while (p < end) {
+        const char* hit = findQuoteOrBreak(p, end);
+        std::memcpy(dst, p, static_cast<std::size_t>(hit - p));
+        dst += hit - p;
+        if (hit == end)
+            break;
+        if (*hit == Quote) {
+            *dst++ = Quote;
+            *dst++ = Quote;
+        } else {
+            if (*hit == '\r' && hit + 1 < end && hit[1] == '\n')
+                ++hit;
+            *dst++ = lineBreak;
+        }
+        p = hit + 1;
+    }
+    *dst++ = Quote;
+    return dst;
 }
+
+// Collects the file's bytes and hands them to the file in large pieces.
+class ChunkWriter
+{
+public:
+    explicit ChunkWriter(QSaveFile& file)
+        : m_file(file)
+        , m_buffer(WriteChunk, Qt::Uninitialized)
+    {
+    }
+
+    // Room for at least n more bytes; false when handing the last piece to the file failed.
+    bool reserve(qsizetype n)
+    {
+        if (m_buffer.size() - m_used >= n)
+            return true;
+        if (!flush())
+            return false;
+        if (m_buffer.size() < n)
+            m_buffer.resize(n);
+        return true;
+    }
+    char* at() { return m_buffer.data() + m_used; }
+    void advance(char* to) { m_used = to - m_buffer.constData(); }
+    void append(QByteArrayView bytes)
+    {
+        std::memcpy(at(), bytes.data(), static_cast<std::size_t>(bytes.size()));
+        m_used += bytes.size();
+    }
+
+    bool flush()
+    {
+        const bool ok = m_file.write(m_buffer.constData(), m_used) == m_used;
+        m_used = 0;
+        return ok;
+    }
+
+private:
+    QSaveFile& m_file;
+    QByteArray m_buffer;
+    qsizetype m_used = 0;
+};
 
 // ---------------------------------------------------------------------------------------------------
 // Decoding
@@ -637,8 +703,8 @@ Result<CsvLoad> loadCsv(const QString& path, std::optional<char> fixedDelimiter)
 
 QByteArray csvField(QByteArrayView utf8, char delimiter)
 {
-    QByteArray out;
-    appendField(out, utf8, delimiter);
+    QByteArray out(fieldRoom(utf8.size()), Qt::Uninitialized);
+    out.truncate(writeField(out.data(), utf8, FieldKinds(delimiter)) - out.constData());
     return out;
 }
 
@@ -648,26 +714,26 @@ Result<void> saveCsv(const QString& path, int rowCount, int columnCount, const C
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
         return createError(name, file.errorString());
-    QByteArray buffer;
-    buffer.reserve(WriteChunk + WriteChunk / 4);
-    buffer.append(Utf8Mark);
-    auto flush = [&] {
-        const bool ok = file.write(buffer) == buffer.size();
-        buffer.resize(0);
-        return ok;
-    };
+    const FieldKinds kinds(',');
+    ChunkWriter out(file);
+    out.append(Utf8Mark);
+    // On any failure the temporary file is dropped and the old file stays as it was.
     for (int r = 0; r < rowCount; ++r) {
         const CellRow& cells = row(r);
         for (int c = 0; c < columnCount; ++c) {
+            const QByteArrayView text = cells.utf8(c);
+            if (!out.reserve(fieldRoom(text.size()) + 3))
+                return createError(name, file.errorString());
+            char* dst = out.at();
             if (c > 0)
-                buffer.append(',');
-            appendField(buffer, cells.utf8(c), ',');
+                *dst++ = ',';
+            out.advance(writeField(dst, text, kinds));
         }
-        buffer.append(CrLf);
-        if (buffer.size() >= WriteChunk && !flush())
-            return createError(name, file.errorString()); // the old file stays as it was
+        if (!out.reserve(CrLf.size()))
+            return createError(name, file.errorString());
+        out.append(CrLf);
     }
-    if (!flush() || !file.commit())
+    if (!out.flush() || !file.commit())
         return createError(name, file.errorString());
     return success();
 }

@@ -484,11 +484,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, StringGridLessThan,
                                            LessCase{"z", "ä", true}, // code points beyond ASCII
                                            LessCase{".5", "1", true}, //
                                            LessCase{"-", "0", false}, // a lone sign is text
-                                           LessCase{"1.2.3", "2", false})); // two separators: text
+                                           LessCase{"1.2.3", "2", false}, //
+                                           LessCase{"Abc", "abc", true}, // short texts: by case
+                                           LessCase{"abC", "aBc", false}, //
+                                           LessCase{"abc", "ABD", true}, //
+                                           LessCase{"<p>same sixteen bytesQ", "<p>same sixteen bytesq", true},
+                                           LessCase{"<p>same sixteen b", "<p>same sixteen a", false},
+                                           LessCase{"<p>same sixteen bytes", "<p>SAME SIXTEEN BYTES!", true},
+                                           LessCase{"<p>crème brûlée", "<p>creme", false}, // è after e
+                                           LessCase{"<p>CRÈME", "<p>crème", true})); // two separators: text
 
 TEST(StringGridSort, OrderIsTotalOverMixedCells)
 {
-    const QStringList cells{"2", "10", "1a", "", "B", "b", "a", "-1", "1,5", "1.5", "éa", "Éb", "R17", "17"};
+    const QStringList cells{"2",
+                            "10",
+                            "1a",
+                            "",
+                            "B",
+                            "b",
+                            "a",
+                            "-1",
+                            "1,5",
+                            "1.5",
+                            "éa",
+                            "Éb",
+                            "R17",
+                            "17",
+                            "Abc",
+                            "aBC",
+                            "abcdefghijklmnopQ",
+                            "abcdefghijklmnopq",
+                            "ABCDEFGHIJKLMNOPq",
+                            "abcdefghijklmnopé",
+                            "abcdefghijklmno",
+                            "ABCDEFGHIJKLMNOP",
+                            "é",
+                            "É",
+                            "z"};
     for (const QString& a : cells)
         for (const QString& b : cells)
             for (const QString& c : cells)

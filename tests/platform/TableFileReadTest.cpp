@@ -1,5 +1,6 @@
 // The CSV reader: encodings, delimiter detection, splitting, line joining and failures.
 #include "TableFileTestHelpers.h"
+#include "platform/Cp1252.h"
 #include "platform/TableFile.h"
 
 #include <QDir>
@@ -43,6 +44,20 @@ TEST(TableFileRead, Encodings)
         ASSERT_TRUE(load.ok()) << c.name;
         EXPECT_EQ(rowsOf(*load), c.rows) << c.name;
     }
+}
+
+TEST(TableFileRead, CodePageTableTurnsEveryByteBackIntoItself)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = platform::cp1252::toString(all);
+    EXPECT_EQ(text.at(0x80), QChar(0x20AC));
+    EXPECT_EQ(text.at(0x9F), QChar(0x0178));
+    EXPECT_EQ(text.at(0xE9), QChar(0xE9));
+    EXPECT_EQ(platform::cp1252::fromString(text), all);
+    EXPECT_EQ(platform::cp1252::toUtf8(all), text.toUtf8());
+    EXPECT_FALSE(platform::cp1252::fromString(QStringLiteral("a中")).has_value());
 }
 
 TEST(TableFileRead, EachCandidateDelimiterIsDetected)

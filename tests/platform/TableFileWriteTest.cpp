@@ -264,3 +264,33 @@ TEST(TableFileWrite, SecondPassIsByteForByteTheSame)
         EXPECT_EQ(pass(once), once) << show(input) << " -> " << show(once);
     }
 }
+
+TEST(TableFileWrite, SecondPassOfRandomFilesIsTheSame)
+{
+    // Random files of the characters that matter. Tables of one row or one column are left out: the
+    // reader detects the delimiter of those by plain counts, so a cell with more hyphens than the row
+    // has commas can make it choose the hyphen; no writer can prevent that.
+    const QByteArray pieces[] = {"\"", ",", ",", ",", ";", "-", "'", "\r", "\n", "\r\n", "\r\n", " ", "a", "b", "\x0b",
+        "\xE9", "\xC3\xA9", "\xEF\xBB\xBF", "\t", "#", "|"};
+    std::mt19937 random(2026);
+    // Every save ends with a flush to disk; in memory the many small saves take no time.
+    const bool shm = QFileInfo("/dev/shm").isDir() && QFileInfo("/dev/shm").isWritable();
+    QTemporaryDir dir(shm ? QStringLiteral("/dev/shm/tablefile-XXXXXX") : QDir::tempPath() + "/tablefile-XXXXXX");
+    int checked = 0;
+    for (int i = 0; i < 1500; ++i) {
+        QByteArray input;
+        for (int n = int(random() % 60); n > 0; --n)
+            input += pieces[random() % std::size(pieces)];
+        auto first = platform::parseCsv(input);
+        if (!first.ok() || first->rows.size() < 2 || first->columns < 2)
+            continue;
+        ++checked;
+        ASSERT_TRUE(platform::saveCsv(dir.filePath("a.csv"), first->rows, first->columns).ok());
+        const QByteArray once = readAll(dir.filePath("a.csv"));
+        auto second = platform::parseCsv(once);
+        ASSERT_TRUE(second.ok()) << show(input);
+        ASSERT_TRUE(platform::saveCsv(dir.filePath("b.csv"), second->rows, second->columns).ok());
+        EXPECT_EQ(readAll(dir.filePath("b.csv")), once) << show(input) << " -> " << show(once);
+    }
+    EXPECT_GT(checked, 500);
+}
