@@ -106,16 +106,20 @@ void BM_SortAttribute(benchmark::State& state)
     sortFromTableOrder(state, 20);
 }
 
-// The same through a shown view with a current cell and a selected block, as the user sorts.
+// A view on the catalogue as the user leaves it: a current cell and a selected block.
+void attachView(GridView& view, StringGrid& g)
+{
+    view.setGrid(&g);
+    view.resize(1600, 900);
+    view.setCurrentCell(3, 500);
+    view.selectionModel()->select(QItemSelection(g.indexOf(2, 400), g.indexOf(6, 600)), QItemSelectionModel::Select);
+}
+
 void BM_SortPriceInView(benchmark::State& state)
 {
     StringGrid& g = catalogue();
     GridView view;
-    view.setGrid(&g);
-    view.resize(1600, 900);
-    view.setCurrentCell(3, 500);
-    view.selectionModel()->select(QItemSelection(g.indexOf(2, 400), g.indexOf(6, 600)),
-                                  QItemSelectionModel::ClearAndSelect);
+    attachView(view, g);
     for (auto _ : state) {
         state.PauseTiming();
         g.sortByColumn(1);
@@ -128,9 +132,7 @@ void BM_FilterInView(benchmark::State& state)
 {
     StringGrid& g = catalogue();
     GridView view;
-    view.setGrid(&g);
-    view.resize(1600, 900);
-    view.setCurrentCell(3, 500);
+    attachView(view, g);
     for (auto _ : state) {
         g.setFilter({{20, {"v3", "v7", ""}}});
         g.applyFilter();
