@@ -160,6 +160,7 @@ protected:
         o.https = true;
         o.readOnlyKey = "ck_read";
         o.readOnlySecret = "cs_read";
+        o.strictLegacyApi = true;
         return o;
     }
     void SetUp() override { ASSERT_TRUE(m_https.start()); }
@@ -314,6 +315,11 @@ TEST_F(FakeShopTest, PlainHttpChecksOAuthSignatureTimestampAndNonce)
 
 TEST_F(FakeShopTest, OAuthSignsTheRealMethodAndThePathAsEachApiReadsIt)
 {
+    FakeShop::Options strict;
+    strict.strictLegacyApi = true;
+    FakeShop shop(strict);
+    ASSERT_TRUE(shop.start());
+    auto oauth = [&] { return OAuth{shop.key(), shop.secret()}; };
     FakeProduct p;
     p.sku = "A 1";
     p.name = "Tyre";
@@ -473,7 +479,7 @@ TEST_F(FakeHttpsShopTest, LegacyProductApiWrapsItsAnswers)
     const Reply missing = c.send("GET", m_https.baseUrl() + "/wc-api/v2/products/sku/A_1-o-C");
     EXPECT_EQ(missing.status, 404);
     EXPECT_EQ(errorCode(missing), "woocommerce_api_invalid_product_sku");
-    // The legacy SKU route takes only word characters, blanks and dashes: a SKU with "#" finds no route at all.
+    // The strict legacy SKU route takes only word characters, blanks and dashes: a SKU with "#" finds no route.
     const Reply hash = c.send("GET", m_https.baseUrl() + "/wc-api/v2/products/sku/A%231~B");
     EXPECT_EQ(hash.status, 404);
     EXPECT_EQ(errorCode(hash), "woocommerce_api_no_route");
