@@ -65,7 +65,29 @@ platform::Result<void> ProductFile::save()
     const QString nowText = m_table.stampFormat().toText(platform::Clock::current().now());
     if (!revisionDueAt(nowText))
         return platform::success();
-    return grid.saveToCSV(revisionPath(nowText));
+    return copyWhole(ProductTable::filePath(), revisionPath(nowText));
+}
+
+platform::Result<void> ProductFile::copyWhole(const QString& from, const QString& to)
+{
+    // The copy holds the bytes just saved; copying them is much faster than writing the table again.
+    // It goes to a temporary name first, so a copy cut short never stands under the copy's name.
+    const QString partial = to + QStringLiteral(".partial");
+    QFile::remove(partial);
+    QFile source(from);
+    if (!source.copy(partial)) {
+        const QString reason = source.errorString();
+        QFile::remove(partial);
+        return platform::Error{QStringLiteral("Cannot create file \"%1\". %2").arg(to, reason)};
+    }
+    QFile::remove(to);
+    QFile copied(partial);
+    if (!copied.rename(to)) {
+        const QString reason = copied.errorString();
+        QFile::remove(partial);
+        return platform::Error{QStringLiteral("Cannot create file \"%1\". %2").arg(to, reason)};
+    }
+    return platform::success();
 }
 
 bool ProductFile::revisionDue()
