@@ -75,19 +75,18 @@ platform::Result<void> ProductFile::copyWhole(const QString& from, const QString
     const QString partial = to + QStringLiteral(".partial");
     QFile::remove(partial);
     QFile source(from);
-    if (!source.copy(partial)) {
-        const QString reason = source.errorString();
-        QFile::remove(partial);
-        return platform::Error{QStringLiteral("Cannot create file \"%1\". %2").arg(to, reason)};
+    bool done = source.copy(partial);
+    QString reason = source.errorString();
+    if (done) {
+        QFile::remove(to);
+        QFile copied(partial);
+        done = copied.rename(to);
+        reason = copied.errorString();
     }
-    QFile::remove(to);
-    QFile copied(partial);
-    if (!copied.rename(to)) {
-        const QString reason = copied.errorString();
-        QFile::remove(partial);
-        return platform::Error{QStringLiteral("Cannot create file \"%1\". %2").arg(to, reason)};
-    }
-    return platform::success();
+    if (done)
+        return platform::success();
+    QFile::remove(partial);
+    return platform::Error{QStringLiteral("Cannot create file \"%1\". %2").arg(to, reason)};
 }
 
 bool ProductFile::revisionDue()
