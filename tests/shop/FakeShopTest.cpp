@@ -160,6 +160,7 @@ protected:
         o.https = true;
         o.readOnlyKey = "ck_read";
         o.readOnlySecret = "cs_read";
+        o.strictLegacyApi = true;
         return o;
     }
     void SetUp() override { ASSERT_TRUE(m_https.start()); }
@@ -312,49 +313,57 @@ TEST_F(FakeShopTest, PlainHttpChecksOAuthSignatureTimestampAndNonce)
     EXPECT_EQ(errorMessage(tampered), "Invalid signature - provided signature does not match.");
 }
 
-TEST_F(FakeShopTest, OAuthSignsTheRealMethodAndThePathAsEachApiReadsIt)
+TEST(FakeShopOAuthTest, SignsTheRealMethodAndThePathAsEachApiReadsIt)
 {
+    FakeShop::Options strict;
+    strict.strictLegacyApi = true;
+    FakeShop strictShop(strict);
+    ASSERT_TRUE(strictShop.start());
+    auto oauth = [&] { return OAuth{strictShop.key(), strictShop.secret()}; };
     FakeProduct p;
     p.sku = "A 1";
     p.name = "Tyre";
-    const int id = shop.addProduct(p);
+    const int id = strictShop.addProduct(p);
     Client c;
     // The legacy API signs its route decoded; the REST API signs the path as sent.
     const QByteArray skuPath = "/wc-api/v2/products/sku/A%201";
-    const Reply asSent = c.send("GET", oauth().sign("GET", shop.baseUrl(), skuPath));
+    const Reply asSent = c.send("GET", oauth().sign("GET", strictShop.baseUrl(), skuPath));
     EXPECT_EQ(errorMessage(asSent), "Invalid signature - provided signature does not match.");
-    const Reply bySku = c.send("GET", oauth().sign("GET", shop.baseUrl(), skuPath, {}, "/wc-api/v2/products/sku/A 1"));
+    const Reply bySku
+        = c.send("GET", oauth().sign("GET", strictShop.baseUrl(), skuPath, {}, "/wc-api/v2/products/sku/A 1"));
     ASSERT_EQ(bySku.status, 200) << bySku.body.constData();
     EXPECT_EQ(bySku.object().value("product").toObject().value("id").toInt(), id);
     const QByteArray restPath = "/wp-json/wc/v3/products/%31";
-    EXPECT_EQ(c.send("GET", oauth().sign("GET", shop.baseUrl(), restPath)).status, 200);
-    EXPECT_EQ(c.send("GET", oauth().sign("GET", shop.baseUrl(), restPath, {}, "/wp-json/wc/v3/products/1")).status,
-              401);
-    // A shop URL typed with a trailing "/" gives "//wp-json/...", where PHP's parse_url takes "wp-json" for a host.
+    EXPECT_EQ(c.send("GET", oauth().sign("GET", strictShop.baseUrl(), restPath)).status, 200);
+    EXPECT_EQ(
+        c.send("GET", oauth().sign("GET", strictShop.baseUrl(), restPath, {}, "/wp-json/wc/v3/products/1")).status,
+        401);
+    // A strictShop URL typed with a trailing "/" gives "//wp-json/...", where PHP's parse_url takes "wp-json" for a
+    // host.
     const QByteArray doubled = "//wp-json/wc/v3/products";
-    EXPECT_EQ(c.send("GET", oauth().sign("GET", shop.baseUrl(), doubled, {}, "/wc/v3/products")).status, 200);
-    EXPECT_EQ(c.send("GET", oauth().sign("GET", shop.baseUrl(), doubled)).status, 401);
+    EXPECT_EQ(c.send("GET", oauth().sign("GET", strictShop.baseUrl(), doubled, {}, "/wc/v3/products")).status, 200);
+    EXPECT_EQ(c.send("GET", oauth().sign("GET", strictShop.baseUrl(), doubled)).status, 401);
 
     // A deletion by override is signed as the POST it is, with _method among the parameters.
-    const QString url = oauth().sign("POST", shop.baseUrl(), "/wp-json/wc/v3/products/" + QByteArray::number(id),
+    const QString url = oauth().sign("POST", strictShop.baseUrl(), "/wp-json/wc/v3/products/" + QByteArray::number(id),
                                      {{"_method", "DELETE"}});
     const Reply deleted = c.send("POST", url, R"({"force":"true"})");
     EXPECT_EQ(deleted.status, 200) << deleted.body.constData();
-    EXPECT_FALSE(shop.product(id));
+    EXPECT_FALSE(strictShop.product(id));
 
     // The OAuth header is read on /wp-json only.
-    const QString signedUrl = oauth().sign("GET", shop.baseUrl(), "/wc-api/v3/products");
+    const QString signedUrl = oauth().sign("GET", strictShop.baseUrl(), "/wc-api/v3/products");
     const QString query = QUrl(signedUrl).query(QUrl::FullyEncoded);
     const QByteArray header = "Authorization: OAuth " + query.toUtf8().replace('&', ", ");
-    EXPECT_EQ(c.send("GET", shop.baseUrl() + "/wc-api/v3/products", {}, {header}).status, 401);
-    const QString restQuery = QUrl(oauth().sign("GET", shop.baseUrl(), "/wp-json/wc/v3/products")).query();
+    EXPECT_EQ(c.send("GET", strictShop.baseUrl() + "/wc-api/v3/products", {}, {header}).status, 401);
+    const QString restQuery = QUrl(oauth().sign("GET", strictShop.baseUrl(), "/wp-json/wc/v3/products")).query();
     QByteArray restHeader = "Authorization: OAuth ";
     for (const QString& pair : restQuery.split('&')) {
         const qsizetype eq = pair.indexOf('=');
         restHeader += pair.left(eq).toUtf8() + "=\"" + pair.mid(eq + 1).toUtf8() + "\", ";
     }
     restHeader.chop(2);
-    EXPECT_EQ(c.send("GET", shop.baseUrl() + "/wp-json/wc/v3/products", {}, {restHeader}).status, 200);
+    EXPECT_EQ(c.send("GET", strictShop.baseUrl() + "/wp-json/wc/v3/products", {}, {restHeader}).status, 200);
 }
 
 // --- Products ---------------------------------------------------------------------------------------------------
@@ -473,7 +482,7 @@ TEST_F(FakeHttpsShopTest, LegacyProductApiWrapsItsAnswers)
     const Reply missing = c.send("GET", m_https.baseUrl() + "/wc-api/v2/products/sku/A_1-o-C");
     EXPECT_EQ(missing.status, 404);
     EXPECT_EQ(errorCode(missing), "woocommerce_api_invalid_product_sku");
-    // The legacy SKU route takes only word characters, blanks and dashes: a SKU with "#" finds no route at all.
+    // The strict legacy SKU route takes only word characters, blanks and dashes: a SKU with "#" finds no route.
     const Reply hash = c.send("GET", m_https.baseUrl() + "/wc-api/v2/products/sku/A%231~B");
     EXPECT_EQ(hash.status, 404);
     EXPECT_EQ(errorCode(hash), "woocommerce_api_no_route");

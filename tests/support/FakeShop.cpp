@@ -713,7 +713,7 @@ std::optional<HttpResponse> FakeShop::authenticate(Context& ctx)
 
         // The base string: the real method, the shop's home URL with the path, the sorted parameters.
         const QByteArray baseUri = (ctx.http.tls ? "https://" : "http://") + QUrl(homeUrl()).authority().toUtf8() + '/'
-            + signedPath(ctx.http.path, ctx.legacy);
+            + signedPath(ctx.http.path, ctx.legacy && m_options.strictLegacyApi);
         QByteArray signature = params.take("oauth_signature");
         signature.replace(' ', '+');
         signature = QByteArray::fromPercentEncoding(signature);
@@ -1476,9 +1476,9 @@ HttpResponse FakeShop::legacyProducts(Context& ctx)
     std::lock_guard lock(m_mutex);
     const QStringList& r = ctx.route;
     if (r.value(1) == "sku") {
-        // The legacy route takes word characters, blanks and dashes only; any other SKU finds no route.
+        // The strict legacy route takes word characters, blanks and dashes only; any other SKU finds no route.
         static const QRegularExpression skuRoute(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_\\s-]*$"));
-        if (ctx.method != "GET" || !skuRoute.match(r[2]).hasMatch())
+        if (ctx.method != "GET" || (m_options.strictLegacyApi && !skuRoute.match(r[2]).hasMatch()))
             return legacyNoRoute();
         for (const auto& [id, p] : m_products) {
             if (p.status != "trash" && !p.sku.isEmpty() && p.sku.compare(r[2], Qt::CaseInsensitive) == 0)
