@@ -1,6 +1,16 @@
 #include "platform/CellRow.h"
 
+#include <QStringDecoder>
+
 namespace platform {
+
+QString textFromUtf8(QByteArrayView utf8)
+{
+    if (!utf8.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(utf8);
+}
 
 CellRow::CellRow(const QStringList& cells)
 {

@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QHash>
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 #include <vector>
@@ -28,8 +27,7 @@ namespace platform {
 // neither userCellsChanged nor userTickChanged. Edits through the model (setData from a view) emit those.
 //
 // Only the user-interface thread may touch a grid.
-class StringGrid : public QAbstractTableModel
-{
+class StringGrid : public QAbstractTableModel {
     Q_OBJECT
 
 public:
@@ -42,29 +40,32 @@ public:
     // --- size (shown rows, header row included) ---
     int rowCount() const;
     int colCount() const;
-    void setRowCount(int rows);    // new rows are empty, without check box
+    void setRowCount(int rows); // new rows are empty, without check box
     void setColCount(int columns); // cells beyond are dropped when shrinking
     int fixedRows() const;
     void setFixedRows(int rows); // 0 or 1
+    int addColumn(); // an empty column after the last; returns its index
+    int tableRowCount() const; // every row, hidden ones included
 
     // --- cells ---
     QString cell(int column, int row) const; // "" out of range
-    void setCell(int column, int row, const QString& text);
+    void setCell(int column, int row, const QString& text); // ignored out of range
+    // setRowCells and appendRow widen the table when given more cells than it has columns.
     QStringList rowCells(int row) const;
     void setRowCells(int row, const QStringList& cells);
     const CellRow& cellRow(int row) const;
 
     // --- rows ---
-    void insertRow(int at);                         // an empty row at index at (shown index space)
+    void insertRow(int at); // an empty row at index at (shown index space)
     void removeRow(int row);
-    int appendRow(const QStringList& cells = {});  // returns the new row's index
-    void clearRowsAfter(int row);                   // keeps rows 0..row
-    void clear();                                   // no rows, no columns, no filter
+    int appendRow(const QStringList& cells = {}); // returns the new row's index
+    void clearRowsAfter(int row); // keeps rows 0..row
+    void clear(); // no rows, no columns, no filter
 
     // --- stable ids ---
-    RowId idOf(int row) const;          // NoRow out of range
-    int rowOf(RowId id) const;          // -1 when deleted or hidden by a filter
-    bool exists(RowId id) const;        // false once deleted
+    RowId idOf(int row) const; // NoRow out of range
+    int rowOf(RowId id) const; // -1 when deleted or hidden by a filter
+    bool exists(RowId id) const; // false once deleted
     QString cellById(RowId id, int column) const;
     void setCellById(RowId id, int column, const QString& text);
     bool tickedById(RowId id) const;
@@ -76,7 +77,10 @@ public:
     bool hasCheckBox(int row) const;
     bool ticked(int row) const; // false for a row without box
     void setTicked(int row, bool ticked);
-    int tickedCount() const;    // among shown rows
+    int tickedCount() const; // among shown rows
+    // Boxes for rows fromRow..toRow (-1: the last row) in one repaint; a load of 100,000 rows needs it.
+    void addCheckBoxes(int fromRow, int toRow = -1, bool ticked = false);
+    void setAllTicked(bool ticked); // every shown row with a box, by program
 
     // --- styles (positional with the row, survive a load of the same rows) ---
     void setCellColour(int column, int row, const QColor& colour); // invalid colour: default
@@ -88,8 +92,7 @@ public:
 
     // --- filters ---
     // A condition accepts a row when its cell in `column` is one of `accepted` (exact comparison).
-    struct FilterCondition
-    {
+    struct FilterCondition {
         int column = 0;
         QStringList accepted;
     };
@@ -99,12 +102,16 @@ public:
     void removeLastFilter(); // shows every row again, in table order, and forgets the conditions
     bool filterActive() const;
     // Distinct values of a column over all non-fixed rows (hidden rows included), exact comparison,
-    // in first-seen order.
-    QStringList distinctValues(int column) const;
+    // in first-seen order. The empty text is one of them unless skipEmpty.
+    QStringList distinctValues(int column, bool skipEmpty = false) const;
 
     // --- sorting: stable, whole rows move, fixed rows stay ---
     void sortByColumn(int column, Qt::SortOrder order = Qt::AscendingOrder);
     // The order used: numbers compare as numbers when both cells parse as numbers, otherwise as text.
+    // A number is an optional sign, digits and at most one decimal separator, '.' or ',' (prices are
+    // typed with a decimal comma), blanks around it allowed; "1.234,5" and "1e5" are text. So that the
+    // order is total, empty cells come first, then numbers, then texts. Texts compare ignoring case,
+    // and texts equal but for case by their code points.
     static bool lessThan(const QString& a, const QString& b);
 
     // --- lookups on the header row ---
@@ -123,6 +130,15 @@ public:
     bool isEditable() const;
     // Which cells may be edited; by default every non-fixed cell but column 0.
     void setCellEditablePredicate(std::function<bool(int column, int row)> predicate);
+    bool isCellEditable(int column, int row) const; // editing on, not fixed, and the predicate agrees
+
+    // --- user edits a view makes ---
+    // Pastes a block at (column, row) clipped to the table, skipping cells that may not be edited.
+    // One repaint and one userCellsChanged for the whole pasted range. False when nothing was pasted.
+    bool pasteBlock(int column, int row, const QList<QStringList>& block);
+    // A row inserted by the user (Ins key): an empty row at `at`, with an unticked box when the table
+    // has boxes, then userCellsChanged for it. Returns the new row, -1 when editing is off.
+    int userInsertRow(int at);
 
     // --- QAbstractTableModel ---
     int rowCount(const QModelIndex& parent) const override;
@@ -132,6 +148,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order) override;
+
+    // Texts longer than this show cut in DisplayRole (EditRole and cell() give them whole): laying out a
+    // 10,000-character description for every painted cell would make scrolling stutter.
+    static constexpr int DisplayLimit = 1024;
 
     // Grid row <-> model index.
     QModelIndex indexOf(int column, int row) const;
@@ -146,6 +166,10 @@ signals:
     void loaded();
 
 private:
+    // Runs change, which inserts or removes shown rows first..last, inside the matching model
+    // notifications (a reset when the header row is involved).
+    void changeRows(bool insert, int first, int last, const std::function<void()>& change);
+
     struct Impl;
     Impl* d;
 };

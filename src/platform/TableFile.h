@@ -44,4 +44,27 @@ QByteArray csvField(QByteArrayView utf8, char delimiter = ',');
 // A path as the system writes it (either separator) for this platform.
 QString nativeFilePath(const QString& path);
 
+// --- shared by the CSV reader and the text-list files ---
+
+// How a file's bytes are encoded. EightBit is the code page of files without byte-order mark
+// (Windows-1252); Utf8 is UTF-8 without mark.
+enum class TextEncoding { EightBit, Utf8, Utf8Bom, Utf16LE, Utf16BE };
+
+struct SniffedEncoding
+{
+    TextEncoding encoding = TextEncoding::EightBit;
+    int markSize = 0; // bytes of the byte-order mark to skip
+};
+// A byte-order mark decides. Without one, bytes that are valid UTF-8 and hold at least one multi-byte
+// sequence are UTF-8 (feeds made on Linux come so); anything else is the 8-bit code page.
+SniffedEncoding sniffEncoding(QByteArrayView bytes);
+bool isValidUtf8(QByteArrayView bytes, bool* hasMultiByte = nullptr);
+
+// The text of a file's bytes, without byte-order mark.
+QString decodeText(QByteArrayView bytes, SniffedEncoding encoding);
+
+// The messages of failed file access, with the file's full name and the system's reason.
+QString cannotOpenMessage(const QString& path, const QString& reason);
+QString cannotCreateMessage(const QString& path, const QString& reason);
+
 } // namespace platform

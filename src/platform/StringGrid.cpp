@@ -1,0 +1,1341 @@
+#include "platform/StringGrid.h"
+
+#include "platform/TableFile.h"
+
+#include <QFont>
+#include <QThread>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <numeric>
+#include <string_view>
+#include <unordered_set>
+
+namespace platform {
+
+namespace {
+
+// Colours and bold are rare compared with cells, so a row carries them only when it has any.
+struct RowStyle {
+    struct CellColour {
+        int column;
+        QColor colour; // invalid: the default background, set on purpose
+    };
+    // A row or column colour stands for "every cell of the row/column got this colour at that moment";
+    // whichever was set later wins. Per-cell colours are removed when a row or column colour is set, so a
+    // per-cell colour is always the newest.
+    quint32 rowColourStamp = 0; // 0: none
+    QColor rowColour;
+    std::vector<CellColour> colours;
+    std::vector<int> boldColumns;
+
+    bool empty() const { return rowColourStamp == 0 && colours.empty() && boldColumns.empty(); }
+};
+
+struct Row {
+    CellRow cells;
+    StringGrid::RowId id = StringGrid::NoRow;
+    quint32 born = 0; // style stamp at creation: a column colour set before the row existed is not its
+    bool hasBox = false;
+    bool ticked = false;
+    bool hidden = false;
+    std::unique_ptr<RowStyle> style;
+};
+
+struct ColumnColour {
+    quint32 stamp = 0; // 0: none
+    QColor colour;
+};
+
+std::string_view sv(QByteArrayView v)
+{
+    return std::string_view(v.data(), static_cast<std::size_t>(v.size()));
+}
+
+const CellRow& emptyCellRow()
+{
+    static const CellRow empty;
+    return empty;
+}
+
+// --- the sort order -------------------------------------------------------------------------------
+
+// Everything a comparison needs, in one contiguous array: most comparisons of a sort end on the rank,
+// the number or the folded prefix and never touch the rows' text, which lies all over the heap.
+struct SortKey {
+    int rank = 0; // 0 empty, 1 number, 2 text
+    int index = 0;
+    double number = 0;
+    bool prefixValid = false; // the first 16 bytes (or fewer, the whole text) are ASCII
+    bool prefixWhole = false; // ... and they are the whole text
+    quint16 upperMask = 0; // which of them are capitals, the first byte in the highest bit
+    quint64 prefixHigh = 0; // those bytes folded to lower case, big-endian, zero-padded
+    quint64 prefixLow = 0;
+    QByteArrayView text;
+};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool parseNumber(QByteArrayView text, double& out)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
+    if (b == e || e - b > 64)
+        return false;
+    char buf[72];
+    int n = 0;
+    qsizetype i = b;
+    if (text[i] == '+' || text[i] == '-') {
+        if (text[i] == '-')
+            buf[n++] = '-';
+        ++i;
+    }
+    int digits = 0;
+    bool separator = false;
+    for (; i < e; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            buf[n++] = c;
+            ++digits;
+        } else if ((c == '.' || c == ',') && !separator) {
+            separator = true;
+            buf[n++] = '.';
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    const auto [end, ec] = std::from_chars(buf, buf + n, out);
+    return ec == std::errc() && end == buf + n;
+}
+
+char foldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+SortKey sortKey(QByteArrayView utf8)
+{
+    SortKey k;
+    k.text = utf8;
+    if (utf8.isEmpty()) {
+        k.rank = 0;
+    } else if (parseNumber(utf8, k.number)) {
+        k.rank = 1;
+    } else {
+        k.rank = 2;
+        k.prefixValid = true;
+        unsigned char bytes[16] = {};
+        for (qsizetype i = 0; i < std::min<qsizetype>(utf8.size(), 16); ++i) {
+            if (static_cast<unsigned char>(utf8[i]) & 0x80) {
+                k.prefixValid = false;
+                break;
+            }
+            bytes[i] = static_cast<unsigned char>(foldAscii(utf8[i]));
+            if (bytes[i] != static_cast<unsigned char>(utf8[i]))
+                k.upperMask |= static_cast<quint16>(0x8000u >> i);
+        }
+        k.prefixWhole = k.prefixValid && utf8.size() <= 16;
+        for (int i = 0; i < 8; ++i) {
+            k.prefixHigh = (k.prefixHigh << 8) | bytes[i];
+            k.prefixLow = (k.prefixLow << 8) | bytes[i + 8];
+        }
+    }
+    return k;
+}
+
+// The next code point of valid UTF-8 (our cells come from QString); a stray byte reads as itself.
+char32_t nextCodePoint(const char*& p, const char* end)
+{
+    const auto b0 = static_cast<unsigned char>(*p++);
+    if (b0 < 0x80)
+        return b0;
+    int extra = 0;
+    char32_t c = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        c = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        c = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        c = b0 & 0x07;
+    } else {
+        return b0;
+    }
+    for (int i = 0; i < extra && p < end && (static_cast<unsigned char>(*p) & 0xC0) == 0x80; ++i)
+        c = (c << 6) | (static_cast<unsigned char>(*p++) & 0x3F);
+    return c;
+}
+
+// Case-insensitive comparison of two UTF-8 texts, code point by code point after Unicode case folding,
+// without decoding them into strings. ASCII letters take a short way with the same result.
+int compareIgnoringCase(QByteArrayView a, QByteArrayView b)
+{
+    const char* pa = a.data();
+    const char* pb = b.data();
+    const char* ea = pa + a.size();
+    const char* eb = pb + b.size();
+    while (pa < ea && pb < eb) {
+        char32_t ca;
+        char32_t cb;
+        if (!((static_cast<unsigned char>(*pa) | static_cast<unsigned char>(*pb)) & 0x80)) {
+            ca = static_cast<unsigned char>(foldAscii(*pa++));
+            cb = static_cast<unsigned char>(foldAscii(*pb++));
+        } else {
+            ca = QChar::toCaseFolded(nextCodePoint(pa, ea));
+            cb = QChar::toCaseFolded(nextCodePoint(pb, eb));
+        }
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return (pa == ea && pb == eb) ? 0 : (pa == ea ? -1 : 1);
+}
+
+bool keyLess(const SortKey& a, const SortKey& b)
+{
+    if (a.rank != b.rank)
+        return a.rank < b.rank;
+    if (a.rank == 1)
+        return a.number < b.number;
+    if (a.rank == 0)
+        return false;
+    if (a.prefixValid && b.prefixValid) {
+        // Both prefixes are what compareIgnoringCase would walk first; when they differ, they decide.
+        if (a.prefixHigh != b.prefixHigh)
+            return a.prefixHigh < b.prefixHigh;
+        if (a.prefixLow != b.prefixLow)
+            return a.prefixLow < b.prefixLow;
+        if (a.prefixWhole && b.prefixWhole) {
+            // Equal but for case (or for trailing NULs): the exact order, without reading the text. At
+            // the first byte that differs one has a capital, which comes first in code point order.
+            if (a.text.size() != b.text.size())
+                return a.text.size() < b.text.size();
+            return a.upperMask > b.upperMask;
+        }
+    }
+    const int c = compareIgnoringCase(a.text, b.text);
+    if (c != 0)
+        return c < 0;
+    return sv(a.text) < sv(b.text); // UTF-8 bytes compare in code point order
+}
+
+} // namespace
+
+// -------------------------------------------------------------------------------------------------
+
+struct StringGrid::Impl {
+    std::vector<Row> rows; // table order, hidden rows included
+    int cols = 0;
+    int fixed = 0;
+
+    bool filterActive = false;
+    QList<FilterCondition> conditions;
+    std::vector<int> shown; // table indices of the shown rows, only while filterActive
+
+    RowId nextId = 1;
+    quint32 stamp = 0;
+    std::vector<ColumnColour> columnColours;
+
+    mutable QHash<RowId, int> indexOfId;
+    mutable bool idsDirty = false;
+
+    bool editable = false;
+    std::function<bool(int, int)> editablePredicate;
+
+    QFont boldFont;
+
+    int shownCount() const { return filterActive ? static_cast<int>(shown.size()) : static_cast<int>(rows.size()); }
+    int tableIndex(int row) const
+    {
+        if (row < 0 || row >= shownCount())
+            return -1;
+        return filterActive ? shown[row] : row;
+    }
+    int shownIndex(int table) const
+    {
+        if (!filterActive)
+            return table;
+        const auto it = std::lower_bound(shown.begin(), shown.end(), table);
+        return (it != shown.end() && *it == table) ? static_cast<int>(it - shown.begin()) : -1;
+    }
+    Row* rowAt(int row)
+    {
+        const int t = tableIndex(row);
+        return t < 0 ? nullptr : &rows[t];
+    }
+    const Row* rowAt(int row) const
+    {
+        const int t = tableIndex(row);
+        return t < 0 ? nullptr : &rows[t];
+    }
+
+    Row newRow()
+    {
+        Row r;
+        r.id = nextId++;
+        r.born = stamp;
+        return r;
+    }
+    quint32 nextStamp() { return ++stamp; }
+
+    void rebuildShown()
+    {
+        if (!filterActive) {
+            shown.clear();
+            return;
+        }
+        shown.clear();
+        for (int t = 0; t < static_cast<int>(rows.size()); ++t)
+            if (!rows[t].hidden)
+                shown.push_back(t);
+    }
+    void dropFilter()
+    {
+        for (Row& r : rows)
+            r.hidden = false;
+        filterActive = false;
+        conditions.clear();
+        shown.clear();
+    }
+
+    void ensureIds() const
+    {
+        if (!idsDirty)
+            return;
+        indexOfId.clear();
+        indexOfId.reserve(static_cast<qsizetype>(rows.size()));
+        for (int t = 0; t < static_cast<int>(rows.size()); ++t)
+            indexOfId.insert(rows[t].id, t);
+        idsDirty = false;
+    }
+    int tableIndexOf(RowId id) const
+    {
+        if (id == NoRow)
+            return -1;
+        ensureIds();
+        return indexOfId.value(id, -1);
+    }
+    void rowAppended()
+    {
+        if (!idsDirty)
+            indexOfId.insert(rows.back().id, static_cast<int>(rows.size()) - 1);
+    }
+
+    bool isFixedTable(int table) const { return table < fixed; }
+
+    QColor colourOf(const Row& r, int table, int column) const
+    {
+        quint32 best = 0;
+        QColor colour;
+        if (r.style) {
+            for (const auto& c : r.style->colours)
+                if (c.column == column)
+                    return c.colour;
+            if (r.style->rowColourStamp) {
+                best = r.style->rowColourStamp;
+                colour = r.style->rowColour;
+            }
+        }
+        if (column >= 0 && column < static_cast<int>(columnColours.size()) && !isFixedTable(table)) {
+            const ColumnColour& cc = columnColours[column];
+            if (cc.stamp > best && cc.stamp > r.born)
+                colour = cc.colour;
+        }
+        return colour;
+    }
+    static bool boldOf(const Row& r, int column)
+    {
+        if (!r.style)
+            return false;
+        const auto& b = r.style->boldColumns;
+        return std::find(b.begin(), b.end(), column) != b.end();
+    }
+    static RowStyle& styleOf(Row& r)
+    {
+        if (!r.style)
+            r.style = std::make_unique<RowStyle>();
+        return *r.style;
+    }
+    static void pruneStyle(Row& r)
+    {
+        if (r.style && r.style->empty())
+            r.style.reset();
+    }
+};
+
+namespace {
+void assertUiThread([[maybe_unused]] const QObject* o)
+{
+    Q_ASSERT_X(QThread::currentThread() == o->thread(), "StringGrid", "grids belong to the user-interface thread");
+}
+} // namespace
+
+StringGrid::StringGrid(QObject* parent)
+    : QAbstractTableModel(parent)
+    , d(new Impl)
+{
+    d->boldFont.setBold(true);
+}
+
+StringGrid::~StringGrid()
+{
+    delete d;
+}
+
+// --- size ---------------------------------------------------------------------------------------
+
+int StringGrid::rowCount() const
+{
+    return d->shownCount();
+}
+
+int StringGrid::colCount() const
+{
+    return d->cols;
+}
+
+int StringGrid::tableRowCount() const
+{
+    return static_cast<int>(d->rows.size());
+}
+
+void StringGrid::setRowCount(int rows)
+{
+    assertUiThread(this);
+    rows = std::max(rows, 0);
+    const int now = d->shownCount();
+    if (rows > now) {
+        changeRows(true, now, rows - 1, [&] {
+            d->rows.reserve(d->rows.size() + (rows - now));
+            for (int i = now; i < rows; ++i) {
+                d->rows.push_back(d->newRow());
+                d->rowAppended();
+            }
+            d->rebuildShown();
+        });
+    } else if (rows < now) {
+        clearRowsAfter(rows - 1);
+    }
+}
+
+void StringGrid::setColCount(int columns)
+{
+    assertUiThread(this);
+    columns = std::max(columns, 0);
+    if (columns > d->cols) {
+        beginInsertColumns({}, d->cols, columns - 1);
+        d->cols = columns;
+        endInsertColumns();
+    } else if (columns < d->cols) {
+        beginRemoveColumns({}, columns, d->cols - 1);
+        for (Row& r : d->rows) {
+            if (r.cells.size() > columns)
+                r.cells.resize(columns);
+            if (r.style) {
+                auto& cs = r.style->colours;
+                cs.erase(std::remove_if(cs.begin(), cs.end(), [&](const auto& c) { return c.column >= columns; }),
+                         cs.end());
+                auto& bs = r.style->boldColumns;
+                bs.erase(std::remove_if(bs.begin(), bs.end(), [&](int c) { return c >= columns; }), bs.end());
+                Impl::pruneStyle(r);
+            }
+        }
+        if (static_cast<int>(d->columnColours.size()) > columns)
+            d->columnColours.resize(columns);
+        d->cols = columns;
+        endRemoveColumns();
+    }
+}
+
+int StringGrid::addColumn()
+{
+    setColCount(d->cols + 1);
+    return d->cols - 1;
+}
+
+int StringGrid::fixedRows() const
+{
+    return d->fixed;
+}
+
+void StringGrid::setFixedRows(int rows)
+{
+    assertUiThread(this);
+    rows = std::clamp(rows, 0, 1);
+    if (rows == d->fixed)
+        return;
+    beginResetModel();
+    d->fixed = rows;
+    if (d->filterActive && rows > 0 && !d->rows.empty() && d->rows[0].hidden) {
+        d->rows[0].hidden = false;
+        d->rebuildShown();
+    }
+    endResetModel();
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(d->cols - 1, 0));
+}
+
+// --- cells --------------------------------------------------------------------------------------
+
+QString StringGrid::cell(int column, int row) const
+{
+    const Row* r = d->rowAt(row);
+    return r ? r->cells.cell(column) : QString();
+}
+
+void StringGrid::setCell(int column, int row, const QString& text)
+{
+    assertUiThread(this);
+    Row* r = d->rowAt(row);
+    if (!r || column < 0 || column >= d->cols)
+        return;
+    const QByteArray utf8 = text.toUtf8();
+    if (r->cells.utf8(column) == QByteArrayView(utf8))
+        return;
+    r->cells.setCellUtf8(column, utf8);
+    if (row < d->fixed) {
+        emit headerDataChanged(Qt::Horizontal, column, column);
+    } else {
+        const QModelIndex i = index(row - d->fixed, column);
+        emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+    }
+}
+
+QStringList StringGrid::rowCells(int row) const
+{
+    const Row* r = d->rowAt(row);
+    return r ? r->cells.toStringList(d->cols) : QStringList();
+}
+
+void StringGrid::setRowCells(int row, const QStringList& cells)
+{
+    assertUiThread(this);
+    if (!d->rowAt(row))
+        return;
+    if (cells.size() > d->cols)
+        setColCount(static_cast<int>(cells.size()));
+    Row* r = d->rowAt(row);
+    r->cells = CellRow(cells);
+    if (row < d->fixed) {
+        emit headerDataChanged(Qt::Horizontal, 0, std::max(d->cols - 1, 0));
+    } else if (d->cols > 0) {
+        emit dataChanged(index(row - d->fixed, 0), index(row - d->fixed, d->cols - 1), {Qt::DisplayRole, Qt::EditRole});
+    }
+}
+
+const CellRow& StringGrid::cellRow(int row) const
+{
+    const Row* r = d->rowAt(row);
+    return r ? r->cells : emptyCellRow();
+}
+
+// --- rows ---------------------------------------------------------------------------------------
+
+void StringGrid::insertRow(int at)
+{
+    assertUiThread(this);
+    const int count = d->shownCount();
+    at = std::clamp(at, 0, count);
+    const int table = at == count ? static_cast<int>(d->rows.size()) : d->tableIndex(at);
+    changeRows(true, at, at, [&] {
+        d->rows.insert(d->rows.begin() + table, d->newRow());
+        if (table == static_cast<int>(d->rows.size()) - 1)
+            d->rowAppended();
+        else
+            d->idsDirty = true;
+        d->rebuildShown();
+    });
+}
+
+void StringGrid::removeRow(int row)
+{
+    assertUiThread(this);
+    const int table = d->tableIndex(row);
+    if (table < 0)
+        return;
+    changeRows(false, row, row, [&] {
+        d->rows.erase(d->rows.begin() + table);
+        d->idsDirty = true;
+        d->rebuildShown();
+    });
+}
+
+int StringGrid::appendRow(const QStringList& cells)
+{
+    assertUiThread(this);
+    if (cells.size() > d->cols)
+        setColCount(static_cast<int>(cells.size()));
+    const int row = d->shownCount();
+    changeRows(true, row, row, [&] {
+        Row r = d->newRow();
+        r.cells = CellRow(cells);
+        d->rows.push_back(std::move(r));
+        d->rowAppended();
+        if (d->filterActive)
+            d->shown.push_back(static_cast<int>(d->rows.size()) - 1);
+    });
+    return row;
+}
+
+void StringGrid::clearRowsAfter(int row)
+{
+    assertUiThread(this);
+    const int count = d->shownCount();
+    const int first = std::max(row + 1, 0);
+    if (first >= count)
+        return;
+    changeRows(false, first, count - 1, [&] {
+        if (!d->filterActive) {
+            d->rows.erase(d->rows.begin() + first, d->rows.end());
+        } else {
+            std::vector<char> drop(d->rows.size(), 0);
+            for (int i = first; i < count; ++i)
+                drop[d->shown[i]] = 1;
+            std::size_t out = 0;
+            for (std::size_t t = 0; t < d->rows.size(); ++t)
+                if (!drop[t])
+                    d->rows[out++] = std::move(d->rows[t]);
+            d->rows.erase(d->rows.begin() + static_cast<std::ptrdiff_t>(out), d->rows.end());
+        }
+        d->idsDirty = true;
+        d->rebuildShown();
+    });
+}
+
+void StringGrid::changeRows(bool insert, int first, int last, const std::function<void()>& change)
+{
+    const int f = d->fixed;
+    if (first < f) {
+        beginResetModel();
+        change();
+        endResetModel();
+        emit headerDataChanged(Qt::Horizontal, 0, std::max(d->cols - 1, 0));
+    } else if (insert) {
+        beginInsertRows({}, first - f, last - f);
+        change();
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, first - f, last - f);
+        change();
+        endRemoveRows();
+    }
+}
+
+void StringGrid::clear()
+{
+    assertUiThread(this);
+    beginResetModel();
+    d->rows.clear();
+    d->cols = 0;
+    d->dropFilter();
+    d->columnColours.clear();
+    d->indexOfId.clear();
+    d->idsDirty = false;
+    endResetModel();
+}
+
+// --- stable ids ---------------------------------------------------------------------------------
+
+StringGrid::RowId StringGrid::idOf(int row) const
+{
+    const Row* r = d->rowAt(row);
+    return r ? r->id : NoRow;
+}
+
+int StringGrid::rowOf(RowId id) const
+{
+    const int t = d->tableIndexOf(id);
+    return t < 0 ? -1 : d->shownIndex(t);
+}
+
+bool StringGrid::exists(RowId id) const
+{
+    return d->tableIndexOf(id) >= 0;
+}
+
+QString StringGrid::cellById(RowId id, int column) const
+{
+    const int t = d->tableIndexOf(id);
+    return t < 0 ? QString() : d->rows[t].cells.cell(column);
+}
+
+void StringGrid::setCellById(RowId id, int column, const QString& text)
+{
+    assertUiThread(this);
+    const int t = d->tableIndexOf(id);
+    if (t < 0 || column < 0 || column >= d->cols)
+        return;
+    const int shown = d->shownIndex(t);
+    if (shown >= 0) {
+        setCell(column, shown, text);
+        return;
+    }
+    d->rows[t].cells.setCell(column, text); // hidden: nothing to repaint
+}
+
+bool StringGrid::tickedById(RowId id) const
+{
+    const int t = d->tableIndexOf(id);
+    return t >= 0 && d->rows[t].hasBox && d->rows[t].ticked;
+}
+
+void StringGrid::setTickedById(RowId id, bool ticked)
+{
+    assertUiThread(this);
+    const int t = d->tableIndexOf(id);
+    if (t < 0)
+        return;
+    const int shown = d->shownIndex(t);
+    if (shown >= 0) {
+        setTicked(shown, ticked);
+        return;
+    }
+    if (d->rows[t].hasBox)
+        d->rows[t].ticked = ticked;
+}
+
+// --- check boxes --------------------------------------------------------------------------------
+
+namespace {
+QList<int> checkRoles()
+{
+    return {Qt::CheckStateRole};
+}
+} // namespace
+
+void StringGrid::addCheckBox(int row, bool ticked)
+{
+    assertUiThread(this);
+    Row* r = d->rowAt(row);
+    if (!r || (r->hasBox && r->ticked == ticked))
+        return;
+    r->hasBox = true;
+    r->ticked = ticked;
+    if (row >= d->fixed) {
+        const QModelIndex i = index(row - d->fixed, 0);
+        emit dataChanged(i, i, checkRoles());
+    }
+}
+
+void StringGrid::addCheckBoxes(int fromRow, int toRow, bool ticked)
+{
+    assertUiThread(this);
+    const int count = d->shownCount();
+    if (toRow < 0 || toRow >= count)
+        toRow = count - 1;
+    fromRow = std::max(fromRow, 0);
+    if (fromRow > toRow)
+        return;
+    for (int row = fromRow; row <= toRow; ++row) {
+        Row& r = d->rows[d->tableIndex(row)];
+        r.hasBox = true;
+        r.ticked = ticked;
+    }
+    const int top = std::max(fromRow, d->fixed);
+    if (top <= toRow && d->cols > 0)
+        emit dataChanged(index(top - d->fixed, 0), index(toRow - d->fixed, 0), checkRoles());
+}
+
+void StringGrid::removeCheckBox(int row)
+{
+    assertUiThread(this);
+    Row* r = d->rowAt(row);
+    if (!r || !r->hasBox)
+        return;
+    r->hasBox = false;
+    r->ticked = false;
+    if (row >= d->fixed) {
+        const QModelIndex i = index(row - d->fixed, 0);
+        emit dataChanged(i, i, checkRoles());
+    }
+}
+
+bool StringGrid::hasCheckBox(int row) const
+{
+    const Row* r = d->rowAt(row);
+    return r && r->hasBox;
+}
+
+bool StringGrid::ticked(int row) const
+{
+    const Row* r = d->rowAt(row);
+    return r && r->hasBox && r->ticked;
+}
+
+void StringGrid::setTicked(int row, bool ticked)
+{
+    assertUiThread(this);
+    Row* r = d->rowAt(row);
+    if (!r || !r->hasBox || r->ticked == ticked)
+        return;
+    r->ticked = ticked;
+    if (row >= d->fixed) {
+        const QModelIndex i = index(row - d->fixed, 0);
+        emit dataChanged(i, i, checkRoles());
+    }
+}
+
+void StringGrid::setAllTicked(bool ticked)
+{
+    assertUiThread(this);
+    const int count = d->shownCount();
+    int top = -1;
+    int bottom = -1;
+    for (int row = d->fixed; row < count; ++row) {
+        Row& r = d->rows[d->tableIndex(row)];
+        if (r.hasBox && r.ticked != ticked) {
+            r.ticked = ticked;
+            if (top < 0)
+                top = row;
+            bottom = row;
+        }
+    }
+    if (top >= 0)
+        emit dataChanged(index(top - d->fixed, 0), index(bottom - d->fixed, 0), checkRoles());
+}
+
+int StringGrid::tickedCount() const
+{
+    int n = 0;
+    const int count = d->shownCount();
+    for (int row = 0; row < count; ++row) {
+        const Row& r = d->rows[d->tableIndex(row)];
+        n += (r.hasBox && r.ticked) ? 1 : 0;
+    }
+    return n;
+}
+
+// --- styles -------------------------------------------------------------------------------------
+
+namespace {
+QList<int> styleRoles()
+{
+    return {Qt::BackgroundRole};
+}
+} // namespace
+
+void StringGrid::setCellColour(int column, int row, const QColor& colour)
+{
+    assertUiThread(this);
+    Row* r = d->rowAt(row);
+    if (!r || column < 0 || column >= d->cols)
+        return;
+    auto& cs = Impl::styleOf(*r).colours;
+    auto it = std::find_if(cs.begin(), cs.end(), [&](const auto& c) { return c.column == column; });
+    if (it != cs.end())
+        it->colour = colour;
+    else
+        cs.push_back({column, colour});
+    if (row < d->fixed) {
+        emit headerDataChanged(Qt::Horizontal, column, column);
+    } else {
+        const QModelIndex i = index(row - d->fixed, column);
+        emit dataChanged(i, i, styleRoles());
+    }
+}
+
+QColor StringGrid::cellColour(int column, int row) const
+{
+    const int t = d->tableIndex(row);
+    if (t < 0 || column < 0 || column >= d->cols)
+        return {};
+    return d->colourOf(d->rows[t], t, column);
+}
+
+void StringGrid::setColumnColour(int column, const QColor& colour)
+{
+    assertUiThread(this);
+    if (column < 0 || column >= d->cols)
+        return;
+    if (static_cast<int>(d->columnColours.size()) <= column)
+        d->columnColours.resize(column + 1);
+    d->columnColours[column] = {d->nextStamp(), colour};
+    // Hidden rows get it too; per-cell colours of the column are overridden, so drop them.
+    for (std::size_t t = d->fixed; t < d->rows.size(); ++t) {
+        Row& r = d->rows[t];
+        if (!r.style)
+            continue;
+        auto& cs = r.style->colours;
+        cs.erase(std::remove_if(cs.begin(), cs.end(), [&](const auto& c) { return c.column == column; }), cs.end());
+        Impl::pruneStyle(r);
+    }
+    const int count = d->shownCount();
+    if (count > d->fixed)
+        emit dataChanged(index(0, column), index(count - d->fixed - 1, column), styleRoles());
+}
+
+void StringGrid::setRowColour(int row, const QColor& colour)
+{
+    assertUiThread(this);
+    Row* r = d->rowAt(row);
+    if (!r)
+        return;
+    RowStyle& s = Impl::styleOf(*r);
+    s.rowColourStamp = d->nextStamp();
+    s.rowColour = colour;
+    s.colours.clear();
+    if (row < d->fixed)
+        emit headerDataChanged(Qt::Horizontal, 0, std::max(d->cols - 1, 0));
+    else if (d->cols > 0)
+        emit dataChanged(index(row - d->fixed, 0), index(row - d->fixed, d->cols - 1), styleRoles());
+}
+
+void StringGrid::setCellBold(int column, int row, bool bold)
+{
+    assertUiThread(this);
+    Row* r = d->rowAt(row);
+    if (!r || column < 0 || column >= d->cols || Impl::boldOf(*r, column) == bold)
+        return;
+    auto& bs = Impl::styleOf(*r).boldColumns;
+    if (bold)
+        bs.push_back(column);
+    else
+        bs.erase(std::remove(bs.begin(), bs.end(), column), bs.end());
+    Impl::pruneStyle(*r);
+    if (row < d->fixed) {
+        emit headerDataChanged(Qt::Horizontal, column, column);
+    } else {
+        const QModelIndex i = index(row - d->fixed, column);
+        emit dataChanged(i, i, {Qt::FontRole});
+    }
+}
+
+bool StringGrid::cellBold(int column, int row) const
+{
+    const Row* r = d->rowAt(row);
+    return r && Impl::boldOf(*r, column);
+}
+
+// --- filters ------------------------------------------------------------------------------------
+
+void StringGrid::setFilter(const QList<FilterCondition>& conditions)
+{
+    d->conditions = conditions;
+}
+
+QList<StringGrid::FilterCondition> StringGrid::filter() const
+{
+    return d->conditions;
+}
+
+void StringGrid::applyFilter()
+{
+    assertUiThread(this);
+    struct Compiled {
+        int column;
+        std::vector<QByteArray> storage;
+        std::unordered_set<std::string_view> accepted;
+    };
+    std::vector<Compiled> compiled;
+    compiled.reserve(d->conditions.size());
+    for (const FilterCondition& c : d->conditions) {
+        Compiled& k = compiled.emplace_back();
+        k.column = c.column;
+        k.storage.reserve(c.accepted.size());
+        for (const QString& v : c.accepted)
+            k.storage.push_back(v.toUtf8());
+        for (const QByteArray& v : k.storage)
+            k.accepted.insert(sv(v));
+    }
+
+    beginResetModel();
+    for (std::size_t t = 0; t < d->rows.size(); ++t) {
+        Row& r = d->rows[t];
+        bool hidden = false;
+        if (static_cast<int>(t) >= d->fixed) {
+            for (const Compiled& k : compiled) {
+                if (!k.accepted.count(sv(r.cells.utf8(k.column)))) {
+                    hidden = true;
+                    break;
+                }
+            }
+        }
+        r.hidden = hidden;
+    }
+    d->filterActive = !compiled.empty();
+    d->rebuildShown();
+    endResetModel();
+}
+
+void StringGrid::removeLastFilter()
+{
+    assertUiThread(this);
+    if (!d->filterActive) {
+        d->conditions.clear();
+        return;
+    }
+    beginResetModel();
+    d->dropFilter();
+    endResetModel();
+}
+
+bool StringGrid::filterActive() const
+{
+    return d->filterActive;
+}
+
+QStringList StringGrid::distinctValues(int column, bool skipEmpty) const
+{
+    QStringList out;
+    std::unordered_set<std::string_view> seen;
+    for (std::size_t t = d->fixed; t < d->rows.size(); ++t) {
+        const QByteArrayView v = d->rows[t].cells.utf8(column);
+        if (skipEmpty && v.isEmpty())
+            continue;
+        if (seen.insert(sv(v)).second)
+            out.append(QString::fromUtf8(v));
+    }
+    return out;
+}
+
+// --- sorting ------------------------------------------------------------------------------------
+
+bool StringGrid::lessThan(const QString& a, const QString& b)
+{
+    const QByteArray ua = a.toUtf8();
+    const QByteArray ub = b.toUtf8();
+    return keyLess(sortKey(ua), sortKey(ub));
+}
+
+void StringGrid::sortByColumn(int column, Qt::SortOrder order)
+{
+    assertUiThread(this);
+    if (column < 0 || column >= d->cols)
+        return;
+    const int f = std::min<int>(d->fixed, static_cast<int>(d->rows.size()));
+    const int n = static_cast<int>(d->rows.size()) - f;
+    if (n < 2)
+        return;
+
+    std::vector<SortKey> keys(n);
+    for (int i = 0; i < n; ++i) {
+        keys[i] = sortKey(d->rows[f + i].cells.utf8(column));
+        keys[i].index = i;
+    }
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(keys.begin(), keys.end(), keyLess);
+    else
+        std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) { return keyLess(b, a); });
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The view's current cell and selection follow their rows.
+    const QModelIndexList before = persistentIndexList();
+    std::vector<RowId> ids;
+    ids.reserve(before.size());
+    for (const QModelIndex& i : before)
+        ids.push_back(idOf(gridRow(i)));
+
+    std::vector<Row> sorted;
+    sorted.reserve(d->rows.size());
+    for (int i = 0; i < f; ++i)
+        sorted.push_back(std::move(d->rows[i]));
+    for (const SortKey& k : keys)
+        sorted.push_back(std::move(d->rows[f + k.index]));
+    d->rows.swap(sorted);
+    d->idsDirty = true;
+    d->rebuildShown();
+
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype k = 0; k < before.size(); ++k) {
+        const int row = rowOf(ids[k]);
+        after.append(row >= d->fixed ? index(row - d->fixed, before[k].column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// --- lookups ------------------------------------------------------------------------------------
+
+int StringGrid::findColumn(const QString& name, int fromColumn) const
+{
+    if (d->rows.empty())
+        return -1;
+    const QByteArray utf8 = name.toUtf8();
+    const CellRow& header = d->rows[0].cells;
+    for (int c = std::max(fromColumn, 0); c < d->cols; ++c)
+        if (header.utf8(c) == QByteArrayView(utf8))
+            return c;
+    return -1;
+}
+
+QList<int> StringGrid::columnsNamed(const QString& name) const
+{
+    QList<int> out;
+    for (int c = findColumn(name); c >= 0; c = findColumn(name, c + 1))
+        out.append(c);
+    return out;
+}
+
+// --- files --------------------------------------------------------------------------------------
+
+Result<void> StringGrid::loadFromCSV(const QString& path, std::optional<char> fixedDelimiter)
+{
+    assertUiThread(this);
+    Result<CsvLoad> read = loadCsv(path, fixedDelimiter);
+    if (!read)
+        return read.error();
+    CsvLoad& file = read.value();
+    if (file.emptyFile)
+        return success();
+
+    beginResetModel();
+    d->dropFilter();
+    // Rows that remain keep their boxes, ticks and colours (they are positional); their contents are
+    // new, so they get new ids: a job that held one of the old rows must not write into another product.
+    const std::size_t count = file.rows.size();
+    if (d->rows.size() > count)
+        d->rows.erase(d->rows.begin() + static_cast<std::ptrdiff_t>(count), d->rows.end());
+    for (std::size_t i = 0; i < d->rows.size(); ++i) {
+        d->rows[i].cells = std::move(file.rows[i]);
+        d->rows[i].id = d->nextId++;
+    }
+    d->rows.reserve(count);
+    for (std::size_t i = d->rows.size(); i < count; ++i) {
+        Row r = d->newRow();
+        r.cells = std::move(file.rows[i]);
+        d->rows.push_back(std::move(r));
+    }
+    d->cols = std::max(d->cols, file.columns);
+    d->idsDirty = true;
+    endResetModel();
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(d->cols - 1, 0));
+    emit loaded();
+    return success();
+}
+
+Result<void> StringGrid::saveToCSV(const QString& path) const
+{
+    return saveCsv(path, d->shownCount(), d->cols, [this](int row) -> const CellRow& { return cellRow(row); });
+}
+
+// --- view switches ------------------------------------------------------------------------------
+
+void StringGrid::setEditable(bool editable)
+{
+    if (d->editable == editable)
+        return;
+    d->editable = editable;
+    // Flags changed for every cell; views ask again when they next open an editor, nothing to repaint.
+}
+
+bool StringGrid::isEditable() const
+{
+    return d->editable;
+}
+
+void StringGrid::setCellEditablePredicate(std::function<bool(int column, int row)> predicate)
+{
+    d->editablePredicate = std::move(predicate);
+}
+
+bool StringGrid::isCellEditable(int column, int row) const
+{
+    if (!d->editable || row < d->fixed || row >= d->shownCount() || column < 0 || column >= d->cols)
+        return false;
+    return d->editablePredicate ? d->editablePredicate(column, row) : column != 0;
+}
+
+// --- user edits ---------------------------------------------------------------------------------
+
+bool StringGrid::pasteBlock(int column, int row, const QList<QStringList>& block)
+{
+    assertUiThread(this);
+    const int count = d->shownCount();
+    if (block.isEmpty() || row < 0 || column < 0 || row >= count || column >= d->cols)
+        return false;
+    int width = 0;
+    for (const QStringList& line : block)
+        width = std::max(width, static_cast<int>(line.size()));
+    const int bottom = std::min(row + static_cast<int>(block.size()) - 1, count - 1);
+    const int right = std::min(column + width - 1, d->cols - 1);
+    bool pasted = false;
+    for (int r = row; r <= bottom; ++r) {
+        const QStringList& line = block[r - row];
+        Row& target = d->rows[d->tableIndex(r)];
+        for (int c = column; c <= right && c - column < line.size(); ++c) {
+            if (!isCellEditable(c, r))
+                continue;
+            target.cells.setCell(c, line[c - column]);
+            pasted = true;
+        }
+    }
+    if (!pasted)
+        return false;
+    const int top = std::max(row, d->fixed);
+    if (top <= bottom)
+        emit dataChanged(index(top - d->fixed, column), index(bottom - d->fixed, right),
+                         {Qt::DisplayRole, Qt::EditRole});
+    emit userCellsChanged(column, row, right, bottom);
+    return true;
+}
+
+int StringGrid::userInsertRow(int at)
+{
+    assertUiThread(this);
+    if (!d->editable)
+        return -1;
+    const int count = d->shownCount();
+    at = std::clamp(at, d->fixed, count);
+    bool boxes = false;
+    for (int probe : {at, at - 1})
+        if (probe >= d->fixed && probe < count && hasCheckBox(probe))
+            boxes = true;
+    insertRow(at);
+    if (boxes)
+        addCheckBox(at, false);
+    emit userCellsChanged(0, at, std::max(d->cols - 1, 0), at);
+    return at;
+}
+
+// --- QAbstractTableModel ------------------------------------------------------------------------
+
+int StringGrid::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return std::max(d->shownCount() - d->fixed, 0);
+}
+
+int StringGrid::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : d->cols;
+}
+
+QVariant StringGrid::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int row = index.row() + d->fixed;
+    const int t = d->tableIndex(row);
+    if (t < 0)
+        return {};
+    const Row& r = d->rows[t];
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole: {
+        const QByteArrayView v = r.cells.utf8(column);
+        if (v.size() <= DisplayLimit) // UTF-8 is never shorter than its UTF-16 length
+            return QString::fromUtf8(v);
+        QString s = QString::fromUtf8(v);
+        if (s.size() > DisplayLimit) {
+            s.truncate(DisplayLimit);
+            s.append(QChar(0x2026));
+        }
+        return s;
+    }
+    case Qt::EditRole:
+        return r.cells.cell(column);
+    case Qt::CheckStateRole:
+        if (column == 0 && r.hasBox)
+            return r.ticked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::BackgroundRole: {
+        const QColor c = d->colourOf(r, t, column);
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case Qt::FontRole:
+        return Impl::boldOf(r, column) ? QVariant(d->boldFont) : QVariant();
+    default:
+        return {};
+    }
+}
+
+bool StringGrid::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    assertUiThread(this);
+    if (!index.isValid())
+        return false;
+    const int row = index.row() + d->fixed;
+    const int column = index.column();
+    Row* r = d->rowAt(row);
+    if (!r)
+        return false;
+    if (role == Qt::CheckStateRole) {
+        if (column != 0 || !r->hasBox)
+            return false;
+        const bool ticked = value.toInt() == Qt::Checked;
+        if (r->ticked != ticked) {
+            r->ticked = ticked;
+            emit dataChanged(index, index, checkRoles());
+            emit userTickChanged(row);
+        }
+        return true;
+    }
+    if (role != Qt::EditRole || !isCellEditable(column, row))
+        return false;
+    const QByteArray utf8 = value.toString().toUtf8();
+    if (r->cells.utf8(column) == QByteArrayView(utf8))
+        return true; // an editor closed without a change: nothing to stamp
+    r->cells.setCellUtf8(column, utf8);
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    emit userCellsChanged(column, row, column, row);
+    return true;
+}
+
+Qt::ItemFlags StringGrid::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const int row = index.row() + d->fixed;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == 0 && hasCheckBox(row))
+        f |= Qt::ItemIsUserCheckable;
+    if (isCellEditable(index.column(), row))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant StringGrid::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole)
+            return QString::number(section + d->fixed);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    if (d->fixed == 0 || d->rows.empty() || section < 0 || section >= d->cols)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const Row& header = d->rows[0];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return header.cells.cell(section);
+    case Qt::BackgroundRole: {
+        const QColor c = d->colourOf(header, 0, section);
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case Qt::FontRole:
+        return Impl::boldOf(header, section) ? QVariant(d->boldFont) : QVariant();
+    default:
+        return {};
+    }
+}
+
+void StringGrid::sort(int column, Qt::SortOrder order)
+{
+    sortByColumn(column, order);
+}
+
+QModelIndex StringGrid::indexOf(int column, int row) const
+{
+    if (row < d->fixed || row >= d->shownCount() || column < 0 || column >= d->cols)
+        return {};
+    return index(row - d->fixed, column);
+}
+
+int StringGrid::gridRow(const QModelIndex& index) const
+{
+    return index.isValid() ? index.row() + d->fixed : -1;
+}
+
+} // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/Result.h"
+#include "platform/StringGrid.h"
+#include "shop/KeyIndex.h"
+
+#include <QObject>
+#include <QStringList>
+
+namespace shop {
+
+// A local log of what the shop answered: three text columns, no header row, the newest entry at row 0,
+// kept in a CSV file under the program folder that is read with the fixed delimiter "," (the URLs it
+// holds are full of "-", which the delimiter detection would take for the delimiter).
+//
+// Saving comes in two kinds. The user's save (a button, the shop reset) always writes. The automatic saves
+// of the product jobs, after every row, are refused while the file failed to load and still holds data:
+// the table in memory then lacks the file's entries, and writing it would replace the user's log by the
+// few entries of this session. A successful load or save ends that state.
+//
+// Only the user-interface thread may use it (workers go through platform::UiBridge::call).
+class LocalLogTable : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int Columns = 3;
+    using RowId = platform::StringGrid::RowId;
+    enum class Save { ByUser, Automatic };
+
+    // relativePath: the file under the program folder; key and value: the columns a lookup uses.
+    LocalLogTable(const QString& relativePath, int keyColumn, int valueColumn, QObject* parent = nullptr);
+
+    platform::StringGrid& grid() { return m_grid; }
+    const platform::StringGrid& grid() const { return m_grid; }
+    QString filePath() const;
+
+    // Reads the file into the table from row 0, one row per line. On failure the table keeps what it held
+    // (one empty row at start-up) and the message says why ("Cannot open file ...").
+    platform::Result<void> load();
+    // Writes the whole table, replacing the file atomically. Failure leaves the file and the table as they
+    // were.
+    platform::Result<void> save(Save kind);
+    // True while an automatic save would be refused.
+    bool automaticSaveRefused() const;
+
+    // The value column of the first row whose key column equals key; empty text when there is none.
+    QString valueOf(const QString& key) const;
+    // The first row (from row 0) whose key column equals key; NoRow when there is none.
+    RowId firstRowWith(const QString& key) const;
+    // A new entry above all others. Cells beyond the third widen the table.
+    RowId insertTop(const QStringList& cells);
+    // Writes one cell of a row found by id (a job's row stays found after the user sorted or deleted).
+    void setCell(RowId row, int column, const QString& text);
+
+protected:
+    // Empties every cell; rowsLeft < 0 keeps the number of rows, else the table is cut to that many.
+    void emptyCells(int rowsLeft);
+
+private:
+    QString m_relativePath;
+    int m_keyColumn;
+    int m_valueColumn;
+    bool m_loadFailed = false;
+    platform::StringGrid m_grid;
+    KeyIndex m_index;
+};
+
+} // namespace shop

@@ -1,0 +1,230 @@
+#include "platform/GridView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using platform::GridView;
+using platform::StringGrid;
+
+namespace {
+
+// A shown view over a product-like grid: header row, boxes in column 0, column 1 never current.
+class GridViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid.setFixedRows(1);
+        grid.setColCount(5);
+        grid.appendRow({"stamp", "id", "sku", "category", "title"});
+        for (int i = 1; i <= 6; ++i)
+            grid.appendRow({QString(), QString::number(100 + i), QStringLiteral("S%1").arg(7 - i),
+                            i % 2 ? "red" : "blue", QStringLiteral("t%1").arg(i)});
+        grid.addCheckBoxes(1);
+        grid.setEditable(true);
+        grid.setCellEditablePredicate([](int c, int) { return c >= 2; });
+        view.setObjectName("AdvStringGrid1");
+        view.setGrid(&grid);
+        view.setMayBecomeCurrent([](int c, int) { return c != 1; });
+        view.resize(800, 400);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+
+    QPoint centre(int column, int row) { return view.visualRect(grid.indexOf(column, row)).center(); }
+
+    StringGrid grid;
+    GridView view;
+};
+
+} // namespace
+
+TEST_F(GridViewTest, RowsHaveOneFixedHeightAndTheHeaderIsRowZero)
+{
+    EXPECT_EQ(view.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    EXPECT_EQ(view.rowHeight(0), view.fixedRowHeight());
+    EXPECT_EQ(view.rowHeight(5), view.fixedRowHeight());
+    EXPECT_EQ(view.model()->headerData(2, Qt::Horizontal).toString(), "sku");
+    view.setColumnWidths({130, 130, 81}, 64);
+    EXPECT_EQ(view.columnWidth(1), 130);
+    EXPECT_EQ(view.columnWidth(4), 64);
+}
+
+TEST_F(GridViewTest, ClickOnTheBoxTicksThroughTheModel)
+{
+    QSignalSpy ticks(&grid, &StringGrid::userTickChanged);
+    const QRect box = view.checkBoxRect(3);
+    ASSERT_TRUE(box.isValid());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, box.center());
+    ASSERT_EQ(ticks.count(), 1);
+    EXPECT_EQ(ticks[0][0].toInt(), 3);
+    EXPECT_TRUE(grid.ticked(3));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_FALSE(grid.ticked(3));
+    EXPECT_EQ(ticks.count(), 2);
+}
+
+TEST_F(GridViewTest, ColumnThatMayNotBecomeCurrentIsSkipped)
+{
+    ASSERT_TRUE(view.setCurrentCell(0, 2));
+    EXPECT_FALSE(view.setCurrentCell(1, 2));
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(view.currentColumn(), 2);
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_EQ(view.currentColumn(), 0);
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(view.currentRow(), 3);
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(1, 4));
+    EXPECT_EQ(view.currentColumn(), 0);
+    EXPECT_EQ(view.currentRow(), 3);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(3, 4));
+    EXPECT_EQ(view.currentColumn(), 3);
+    EXPECT_EQ(view.currentRow(), 4);
+}
+
+TEST_F(GridViewTest, CtrlVPastesTheClipboardBlockAsOneUserChange)
+{
+    QSignalSpy cells(&grid, &StringGrid::userCellsChanged);
+    QApplication::clipboard()->setText("A\tB\nC\tD\n");
+    ASSERT_TRUE(view.setCurrentCell(2, 2));
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(cells.count(), 1);
+    EXPECT_EQ(cells[0], QVariantList({2, 2, 3, 3}));
+    EXPECT_EQ(grid.cell(2, 2), "A");
+    EXPECT_EQ(grid.cell(3, 3), "D");
+
+    view.setRowSelect(true); // no paste in row-select mode
+    QApplication::clipboard()->setText("X");
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cells.count(), 1);
+}
+
+TEST_F(GridViewTest, CtrlCCopiesTheSelectedBlock)
+{
+    ASSERT_TRUE(view.setCurrentCell(2, 1));
+    view.selectionModel()->select(QItemSelection(grid.indexOf(2, 1), grid.indexOf(3, 2)),
+                                  QItemSelectionModel::ClearAndSelect);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "S6\tred\nS5\tblue\n");
+}
+
+TEST_F(GridViewTest, EditorKindsAndTheirCommits)
+{
+    QSignalSpy cells(&grid, &StringGrid::userCellsChanged);
+    view.setEditorKindProvider([](int c, int) {
+        return c == 4 ? GridView::EditorKind::Memo : (c == 3 ? GridView::EditorKind::List : GridView::EditorKind::Line);
+    });
+    int opened = 0;
+    view.setListItemsProvider([&](int c, int) {
+        ++opened;
+        QStringList items = grid.distinctValues(c, true);
+        items << QString();
+        return items;
+    });
+
+    // Line editor.
+    view.setCurrentCell(2, 1);
+    view.edit(grid.indexOf(2, 1));
+    auto* line = view.findChild<QLineEdit*>("GridLineEditor");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "S6");
+
+    // Closed list, items computed when it opens.
+    grid.setCell(3, 6, "green");
+    view.setCurrentCell(3, 2);
+    view.edit(grid.indexOf(3, 2));
+    auto* list = view.findChild<QComboBox*>("GridListEditor");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(list->isEditable());
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    EXPECT_EQ(items, QStringList({"red", "blue", "green", ""}));
+    EXPECT_EQ(list->currentText(), "blue");
+    list->setCurrentIndex(2);
+    emit list->activated(2);
+    EXPECT_EQ(grid.cell(3, 2), "green");
+    ASSERT_EQ(cells.count(), 1);
+
+    // Memo: CR LF shows as line breaks and goes back as CR LF.
+    grid.setCell(4, 3, "one\r\ntwo");
+    view.setCurrentCell(4, 3);
+    view.edit(grid.indexOf(4, 3));
+    auto* memo = view.findChild<QPlainTextEdit*>("GridMemoEditor");
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->toPlainText(), "one\ntwo");
+    EXPECT_GT(memo->height(), view.fixedRowHeight() * 2);
+    memo->setPlainText("one\ntwo\nthree");
+    view.setCurrentCell(2, 5); // leaving the cell commits
+    EXPECT_EQ(grid.cell(4, 3), "one\r\ntwo\r\nthree");
+    EXPECT_EQ(cells.count(), 2);
+}
+
+TEST_F(GridViewTest, RowSelectSelectsRowsAndAllowsNoEditing)
+{
+    view.setRowSelect(true);
+    EXPECT_EQ(view.selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(view.editTriggers(), QAbstractItemView::NoEditTriggers);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, centre(2, 2));
+    EXPECT_EQ(view.findChild<QLineEdit*>("GridLineEditor"), nullptr);
+    EXPECT_TRUE(view.selectionModel()->isRowSelected(1, {}));
+    view.setRowSelect(false);
+    EXPECT_EQ(view.selectionBehavior(), QAbstractItemView::SelectItems);
+    EXPECT_NE(view.editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+TEST_F(GridViewTest, HeaderClickSortsOnlyWhenSwitchedOn)
+{
+    QHeaderView* header = view.horizontalHeader();
+    const QPoint sku(header->sectionViewportPosition(2) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sku);
+    EXPECT_EQ(grid.cell(2, 1), "S6");
+
+    view.setHeaderSorting(true);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sku);
+    EXPECT_EQ(grid.cell(2, 1), "S1");
+    EXPECT_EQ(grid.cell(0, 0), "stamp");
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sku);
+    EXPECT_EQ(grid.cell(2, 1), "S6");
+}
+
+TEST_F(GridViewTest, CursorStaysWhereItStoodOverAReset)
+{
+    ASSERT_TRUE(view.setCurrentCell(3, 5));
+    grid.setFilter({{3, {"red"}}});
+    grid.applyFilter(); // 3 rows left
+    EXPECT_EQ(view.currentRow(), 3);
+    EXPECT_EQ(view.currentColumn(), 3);
+    grid.removeLastFilter();
+    EXPECT_EQ(view.currentRow(), 3);
+}
+
+TEST_F(GridViewTest, RowKeysInsertAndDeleteWhenSwitchedOn)
+{
+    QSignalSpy cells(&grid, &StringGrid::userCellsChanged);
+    ASSERT_TRUE(view.setCurrentCell(2, 2));
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Insert);
+    EXPECT_EQ(grid.rowCount(), 7);
+    view.setRowKeys(true);
+    QTest::keyClick(&view, Qt::Key_Insert);
+    ASSERT_EQ(grid.rowCount(), 8);
+    EXPECT_EQ(grid.cell(2, 2), "");
+    EXPECT_TRUE(grid.hasCheckBox(2));
+    EXPECT_EQ(view.currentRow(), 2);
+    EXPECT_EQ(cells.count(), 1);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_EQ(grid.rowCount(), 7);
+    EXPECT_EQ(grid.cell(2, 2), "S5");
+}
