@@ -137,6 +137,17 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (m_view->currentCellBold() && index == m_view->currentIndex())
             option->font.setBold(true);
+        if (m_view->rowHighlight() && option->backgroundBrush.style() == Qt::NoBrush) {
+            const StringGrid* grid = m_view->grid();
+            const int row = grid ? grid->gridRow(index) : -1;
+            const bool hovered = row >= 0 && row == m_view->hoveredRow();
+            const bool current = row >= 0 && row == m_view->currentRow();
+            if (hovered || current) {
+                QColor tint = option->palette.color(QPalette::Highlight);
+                tint.setAlpha(hovered ? 48 : 28);
+                option->backgroundBrush = tint;
+            }
+        }
         // The style lays out the whole text before it elides it; no glyph is narrower than two pixels,
         // so what lies beyond that can never be seen.
         const qsizetype visible = option->rect.width() / 2 + 8;
@@ -161,6 +172,10 @@ struct GridView::Impl {
     bool rowSelect = false;
     bool rowKeys = false;
     bool currentBold = true;
+    bool rowHighlight = false;
+    int hoveredModelRow = -1;
+    QList<int> widths;
+    int otherWidth = 64;
     int savedRow = -1;
     int savedColumn = -1;
 };
@@ -216,6 +231,10 @@ void GridView::setGrid(StringGrid* grid)
     QTableView::setModel(grid);
     if (!grid)
         return;
+    connect(grid, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
+        for (int c = first; c <= last; ++c)
+            setColumnWidth(c, c < d->widths.size() ? d->widths[c] : d->otherWidth);
+    });
     // A reset (load, filter) keeps the cursor where it stood, as far as the rows reach.
     connect(grid, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         d->savedRow = currentRow();
@@ -320,6 +339,58 @@ void GridView::mouseMoveEvent(QMouseEvent* event)
 {
     QTableView::mouseMoveEvent(event); // a drag moves the current cell along
     correctCurrent();
+    if (d->rowHighlight)
+        setHovered(rowAt(event->position().toPoint().y()));
+}
+
+bool GridView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        setHovered(-1);
+    return QTableView::viewportEvent(event);
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (d->rowHighlight && current.row() != previous.row()) {
+        updateRow(previous.row());
+        updateRow(current.row());
+    }
+}
+
+void GridView::updateRow(int modelRow)
+{
+    if (modelRow >= 0)
+        viewport()->update(QRect(0, rowViewportPosition(modelRow), viewport()->width(), rowHeight(modelRow)));
+}
+
+void GridView::setHovered(int modelRow)
+{
+    if (modelRow == d->hoveredModelRow)
+        return;
+    updateRow(d->hoveredModelRow);
+    d->hoveredModelRow = modelRow;
+    updateRow(modelRow);
+}
+
+int GridView::hoveredRow() const
+{
+    return d->hoveredModelRow >= 0 && d->grid ? d->hoveredModelRow + d->grid->fixedRows() : -1;
+}
+
+void GridView::setRowHighlight(bool on)
+{
+    d->rowHighlight = on;
+    viewport()->setMouseTracking(on);
+    if (!on)
+        d->hoveredModelRow = -1;
+    viewport()->update();
+}
+
+bool GridView::rowHighlight() const
+{
+    return d->rowHighlight;
 }
 
 // --- switches -----------------------------------------------------------------------------------
@@ -415,6 +486,8 @@ QStringList GridView::listItems(int column, int row) const
 
 void GridView::setColumnWidths(const QList<int>& widths, int otherWidth)
 {
+    d->widths = widths;
+    d->otherWidth = otherWidth;
     horizontalHeader()->setDefaultSectionSize(otherWidth);
     const int columns = model() ? model()->columnCount() : 0;
     for (int c = 0; c < columns; ++c)
@@ -460,9 +533,10 @@ void GridView::keyPressEvent(QKeyEvent* event)
         if (event->key() == Qt::Key_Insert) {
             const int column = std::max(currentColumn(), 0);
             const int row = currentRow() >= 0 ? currentRow() : d->grid->rowCount();
-            const int inserted = d->grid->userInsertRow(row);
-            if (inserted >= 0 && !setCurrentCell(column, inserted))
-                setCurrentIndex(allowedNear(d->grid->indexOf(column, inserted), 1));
+            d->grid->userInsertRow(row, [&](int inserted) {
+                if (!setCurrentCell(column, inserted))
+                    setCurrentIndex(allowedNear(d->grid->indexOf(column, inserted), 1));
+            });
             event->accept();
             return;
         }

@@ -47,6 +47,9 @@ public:
     bool rowKeys() const;
     void setCurrentCellBold(bool on); // on by default
     bool currentCellBold() const;
+    void setRowHighlight(bool on); // tints the row under the mouse and the current row; off by default
+    bool rowHighlight() const;
+    int hoveredRow() const; // grid row under the mouse, -1 when none
 
     // --- editors ---
     void setEditorKindProvider(std::function<EditorKind(int column, int row)> provider);
@@ -55,7 +58,7 @@ public:
     QStringList listItems(int column, int row) const;
 
     // --- layout ---
-    // widths[i] for column i, otherWidth for every further column.
+    // widths[i] for column i, otherWidth for every further column, also for columns added later.
     void setColumnWidths(const QList<int>& widths, int otherWidth);
     int fixedRowHeight() const; // the height of every row
     // Where the check box of a row's column 0 is drawn, in viewport coordinates (tests click it).
@@ -69,6 +72,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
@@ -76,6 +81,8 @@ private:
     void correctCurrent();
     void headerClicked(int section);
     void applyEditTriggers();
+    void updateRow(int modelRow);
+    void setHovered(int modelRow);
 
     struct Impl;
     Impl* d;

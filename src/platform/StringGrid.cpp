@@ -1180,7 +1180,7 @@ bool StringGrid::pasteBlock(int column, int row, const QList<QStringList>& block
     return true;
 }
 
-int StringGrid::userInsertRow(int at)
+int StringGrid::userInsertRow(int at, const std::function<void(int row)>& placeCursor)
 {
     assertUiThread(this);
     if (!d->editable)
@@ -1194,6 +1194,8 @@ int StringGrid::userInsertRow(int at)
     insertRow(at);
     if (boxes)
         addCheckBox(at, false);
+    if (placeCursor)
+        placeCursor(at);
     emit userCellsChanged(0, at, std::max(d->cols - 1, 0), at);
     return at;
 }

@@ -137,8 +137,10 @@ public:
     // One repaint and one userCellsChanged for the whole pasted range. False when nothing was pasted.
     bool pasteBlock(int column, int row, const QList<QStringList>& block);
     // A row inserted by the user (Ins key): an empty row at `at`, with an unticked box when the table
-    // has boxes, then userCellsChanged for it. Returns the new row, -1 when editing is off.
-    int userInsertRow(int at);
+    // has boxes, then userCellsChanged for it. placeCursor runs before that signal, so that a view has
+    // its cursor on the new row when the window stamps its current row. Returns the new row, -1 when
+    // editing is off.
+    int userInsertRow(int at, const std::function<void(int row)>& placeCursor = {});
 
     // --- QAbstractTableModel ---
     int rowCount(const QModelIndex& parent) const override;
@@ -158,7 +160,7 @@ public:
     int gridRow(const QModelIndex& index) const;
 
 signals:
-    // A user edit (or paste) changed cells; range in shown grid rows.
+    // A user edit, paste or inserted row changed cells; range in shown grid rows (every row of a paste).
     void userCellsChanged(int left, int top, int right, int bottom);
     // The user ticked or unticked a row's box.
     void userTickChanged(int row);

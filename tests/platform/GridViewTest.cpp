@@ -213,6 +213,8 @@ TEST_F(GridViewTest, CursorStaysWhereItStoodOverAReset)
 TEST_F(GridViewTest, RowKeysInsertAndDeleteWhenSwitchedOn)
 {
     QSignalSpy cells(&grid, &StringGrid::userCellsChanged);
+    int currentAtSignal = -1;
+    QObject::connect(&grid, &StringGrid::userCellsChanged, &view, [&] { currentAtSignal = view.currentRow(); });
     ASSERT_TRUE(view.setCurrentCell(2, 2));
     view.setFocus();
     QTest::keyClick(&view, Qt::Key_Insert);
@@ -224,7 +226,66 @@ TEST_F(GridViewTest, RowKeysInsertAndDeleteWhenSwitchedOn)
     EXPECT_TRUE(grid.hasCheckBox(2));
     EXPECT_EQ(view.currentRow(), 2);
     EXPECT_EQ(cells.count(), 1);
+    EXPECT_EQ(currentAtSignal, 2); // the window stamps the new row
     QTest::keyClick(&view, Qt::Key_Delete);
     EXPECT_EQ(grid.rowCount(), 7);
     EXPECT_EQ(grid.cell(2, 2), "S5");
+}
+
+TEST_F(GridViewTest, RowUnderTheMouseAndCurrentRowAreTinted)
+{
+    auto background = [&](int row) {
+        const QRect r = view.visualRect(grid.indexOf(2, row));
+        return view.viewport()->grab().toImage().pixelColor(r.right() - 3, r.center().y());
+    };
+    const QColor plain = background(5);
+    view.setRowHighlight(true);
+    ASSERT_TRUE(view.setCurrentCell(3, 2));
+    QTest::mouseMove(view.viewport(), centre(4, 4));
+    EXPECT_EQ(view.hoveredRow(), 4);
+    EXPECT_NE(background(4), plain);
+    EXPECT_NE(background(2), plain);
+    EXPECT_NE(background(2), background(4));
+    EXPECT_EQ(background(5), plain);
+    grid.setRowColour(4, Qt::yellow); // a colour of the table wins
+    EXPECT_EQ(background(4), QColor(Qt::yellow));
+}
+
+TEST_F(GridViewTest, ColumnWidthsReachColumnsAddedLater)
+{
+    view.setColumnWidths({130, 130, 81, 55, 76, 67, 96}, 64);
+    EXPECT_EQ(view.columnWidth(4), 76);
+    grid.setColCount(8);
+    EXPECT_EQ(view.columnWidth(5), 67);
+    EXPECT_EQ(view.columnWidth(7), 64);
+}
+
+// The windows stamp the row the cursor stands on when an edit ends: it must still be the edited row.
+TEST_F(GridViewTest, AnEditEndsBeforeTheCursorMovesAway)
+{
+    int currentAtSignal = -1;
+    QObject::connect(&grid, &StringGrid::userCellsChanged, &view, [&] { currentAtSignal = view.currentRow(); });
+    ASSERT_TRUE(view.setCurrentCell(2, 2));
+    view.edit(grid.indexOf(2, 2));
+    auto* line = view.findChild<QLineEdit*>("GridLineEditor");
+    ASSERT_NE(line, nullptr);
+    line->setFocus();
+    line->setText("clicked away");
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(3, 5));
+    EXPECT_EQ(grid.cell(2, 2), "clicked away");
+    EXPECT_EQ(currentAtSignal, 2);
+    EXPECT_EQ(view.currentRow(), 5);
+
+    view.edit(grid.indexOf(3, 5));
+    line = nullptr;
+    for (auto* l : view.findChildren<QLineEdit*>("GridLineEditor"))
+        if (l->isVisible())
+            line = l;
+    ASSERT_NE(line, nullptr);
+    line->setFocus();
+    line->setText("arrowed away");
+    QTest::keyClick(line, Qt::Key_Up);
+    EXPECT_EQ(grid.cell(3, 5), "arrowed away");
+    EXPECT_EQ(currentAtSignal, 5);
+    EXPECT_EQ(view.currentRow(), 4);
 }

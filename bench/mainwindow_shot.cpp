@@ -1,0 +1,33 @@
+// Starts the program on a program folder and saves a picture of the main window.
+// Usage: mainwindow_shot PROGRAM_FOLDER OUT.png [WIDTH HEIGHT]
+#include "app/Startup.h"
+#include "app/TForm2.h"
+#include "app/Windows.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s PROGRAM_FOLDER OUT.png [WIDTH HEIGHT]\n", argv[0]);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    app::Program program(QString::fromLocal8Bit(argv[1]));
+    app::TForm2* main = program.windows().form2;
+    if (argc >= 5)
+        main->resize(QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]).toInt());
+    int code = 0;
+    QTimer::singleShot(300, main, [&] {
+        code = main->grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+        main->close();
+        QApplication::quit();
+    });
+    QApplication::exec();
+    std::printf("%s: %s\n", argv[2], code == 0 ? "saved" : "not saved");
+    return code;
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "shop/ShopSettingsSink.h"
+#include "table/MainForm.h"
+#include "table/ProductFile.h"
+#include "table/ProductTable.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace platform {
+class GridView;
+}
+
+namespace app {
+
+class BusyStrip;
+class FindBar;
+
+// The main window: the product table, the shared status controls, the menus from which every other
+// window and job is reached, and the hidden controls holding the shop connection and other state.
+// Handlers keep the names the other windows know them by (Button3Click, ...).
+class TForm2 : public QMainWindow, public table::MainForm, public shop::ShopSettingsSink
+{
+    Q_OBJECT
+
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+    ~TForm2() override;
+
+    // --- table::MainForm ---
+    table::ProductTable& productTable() override { return m_table; }
+    QStringList settingsLines() const override;
+    void setSettingsLines(const QStringList& lines) override;
+    QStringList nonShowFilters() const override;
+    QStringList serviceArticleCodes() const override;
+    bool syncOnlyStockAndPricing() const override;
+    void setSyncOnlyStockAndPricing(bool on) override;
+    bool stockMax50() const override;
+    bool rowSelect() const override;
+    void setRowSelect(bool on) override;
+    void setDropdownEditors(bool on) override;
+    void setFilterDropDowns(bool on) override;
+    void setRowKeys(bool on) override;
+    void setTableLocked(bool locked) override;
+    int& rowCounter() override { return m_rowCounter; }
+    void startAction() override { Button3Click(); }
+    void updateChanges() override { Button12Click(); }
+    void getOrders() override { Button1Click(); }
+    bool saveProductGrid() override;
+    table::MainFormHooks& hooks() override { return m_hooks; }
+
+    // --- shop::ShopSettingsSink: Edit1..Edit3, the secret in clear ---
+    shop::ShopSettings shopSettings() const override;
+    void setShopSettings(const shop::ShopSettings& settings) override;
+
+    // --- table::StatusLine ---
+    void setStatusText(const QString& text) override;
+    void hideStatus() override;
+    QString statusText() const override;
+    bool statusVisible() const override;
+    void setBusy(bool busy) override;
+    bool busy() const override;
+    void setProgressMaximum(int maximum) override;
+    void setProgressPosition(int position) override;
+    int progressMaximum() const override { return m_progressMaximum; }
+    int progressPosition() const override { return m_progressPosition; }
+
+    table::ProductFile& productFile() { return m_file; }
+    platform::GridView* productGridView() const { return m_view; }
+    bool filterDropDowns() const { return m_filterDropDowns; }
+    QMenu* contextMenu() const { return m_popup1; }
+
+    // Handlers.
+    void Button3Click();  // the start action
+    void Button12Click(); // "Update Changes"
+    void Button1Click();  // "Get orders"
+    void PopupMenu1Popup();
+    void Openinbrowser1Click();
+    void ExportPriceList1Click();
+    void SaveProductstoExcel1Click();
+    void Openrevisionfolder1Click();
+    void SaveProductGrid1Click();
+    void OnlineHelpUpdates1Click();
+    void LocalLogs1Click();
+
+signals:
+    // The window closed: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void buildControls();
+    void buildHiddenControls();
+    void buildMenus();
+    void buildContextMenus();
+    void layOutColumns();
+    void syncCursorFromView();
+    void showFilterMenu(int column);
+    void runJob(const std::function<void()>& job, bool saveAfter);
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption);
+
+    table::ProductTable m_table;
+    table::ProductFile m_file;
+    table::MainFormHooks m_hooks;
+    int m_rowCounter = 0;
+    int m_progressMaximum = 0;
+    int m_progressPosition = 0;
+    bool m_filterDropDowns = false;
+    QStringList m_settingsLines;
+
+    platform::GridView* m_view = nullptr;
+    QLabel* m_label21 = nullptr;
+    BusyStrip* m_marquee = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_button11 = nullptr;
+    QLabel* m_label3 = nullptr;
+    FindBar* m_findBar = nullptr;
+    QLineEdit* m_edit1 = nullptr;
+    QLineEdit* m_edit2 = nullptr;
+    QLineEdit* m_edit3 = nullptr;
+    QPlainTextEdit* m_memo1 = nullptr;
+    QPlainTextEdit* m_memo6 = nullptr;
+    QPlainTextEdit* m_memo12 = nullptr;
+    QCheckBox* m_checkBox1 = nullptr;
+    QCheckBox* m_checkBox8 = nullptr;
+    QCheckBox* m_checkBox10 = nullptr;
+    QPushButton* m_button1 = nullptr;
+    QPushButton* m_button3 = nullptr;
+    QPushButton* m_button12 = nullptr;
+    QMenu* m_popup1 = nullptr;
+    QMenu* m_popup3 = nullptr;
+};
+
+} // namespace app

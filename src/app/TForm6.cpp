@@ -1,0 +1,13 @@
+#include "app/TForm6.h"
+
+#include "app/WindowSetup.h"
+
+namespace app {
+
+TForm6::TForm6(table::MainForm&, QWidget* parent)
+    : QWidget(parent)
+{
+    setUpWindow(*this, QStringLiteral("Import Auto Update Settings [Stock & Pricing)"));
+}
+
+} // namespace app

@@ -1,0 +1,13 @@
+#include "app/TForm7.h"
+
+#include "app/WindowSetup.h"
+
+namespace app {
+
+TForm7::TForm7(table::MainForm&, QWidget* parent)
+    : QWidget(parent)
+{
+    setUpWindow(*this, QStringLiteral("XML Order & FTP Settings"));
+}
+
+} // namespace app

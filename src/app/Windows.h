@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+namespace app {
+
+class TForm2;
+class TForm6;
+class TForm7;
+class TForm8;
+class TForm9;
+class TForm10;
+class TForm11;
+} // namespace app
+
+namespace shop {
+class TForm3;
+class TForm4;
+class TForm5;
+class TForm13;
+} // namespace shop
+
+namespace app {
+
+// The program's eleven windows, each created once at start-up and living until the end.
+struct Windows
+{
+    TForm2* form2 = nullptr;
+    shop::TForm3* form3 = nullptr;
+    shop::TForm4* form4 = nullptr;
+    shop::TForm5* form5 = nullptr;
+    TForm6* form6 = nullptr;
+    TForm7* form7 = nullptr;
+    TForm8* form8 = nullptr;
+    TForm9* form9 = nullptr;
+    TForm10* form10 = nullptr;
+    TForm11* form11 = nullptr;
+    shop::TForm13* form13 = nullptr;
+
+    // In creation order, the main window first.
+    QList<QWidget*> inOrder() const;
+};
+
+// Creates the windows in start-up order (each window's creation handler runs in its constructor, so
+// the main window's runs before any other window exists) and connects what they use of each other.
+// Only the main window is shown. The windows are then reachable through windows().
+Windows& createWindows();
+// Deletes the windows, the last created first.
+void destroyWindows();
+// The windows of this run (all null before createWindows).
+Windows& windows();
+// Window TForm<number> of this run; null when there is none.
+QWidget* formWindow(int number);
+
+} // namespace app

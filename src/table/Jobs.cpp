@@ -1,0 +1,53 @@
+#include "table/Jobs.h"
+
+#include "platform/UiBridge.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QList>
+#include <QPointer>
+#include <QThread>
+
+namespace table {
+
+namespace {
+QList<QPointer<QThread>>& jobs()
+{
+    static QList<QPointer<QThread>> list;
+    return list;
+}
+
+void forgetEnded()
+{
+    jobs().removeIf([](const QPointer<QThread>& job) { return job.isNull() || job->isFinished(); });
+}
+} // namespace
+
+void Jobs::track(QThread* job)
+{
+    forgetEnded();
+    jobs().append(job);
+}
+
+int Jobs::running()
+{
+    forgetEnded();
+    return static_cast<int>(jobs().size());
+}
+
+bool Jobs::stopAll(int timeoutMs)
+{
+    platform::UiBridge::requestStop();
+    for (const QPointer<QThread>& job : jobs())
+        if (job)
+            job->requestInterruption();
+    QDeadlineTimer deadline(timeoutMs);
+    while (running() > 0 && !deadline.hasExpired()) {
+        // A job waiting in a hand-over needs this thread to take the call (which runs nothing now).
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return running() == 0;
+}
+
+} // namespace table

@@ -1,0 +1,21 @@
+#pragma once
+
+class QThread;
+
+namespace table {
+
+// The worker jobs that are running, so that closing the program can end them cleanly: no thread
+// outlives the program and none is left blocked waiting for the user-interface thread.
+class Jobs
+{
+public:
+    // Registers a started job; it is forgotten when it finishes.
+    static void track(QThread* job);
+    static int running();
+    // Sets the stop flag and lets the user-interface thread answer the jobs' pending hand-overs (which
+    // then run nothing) until every job has ended or timeoutMs passed. User-interface thread only.
+    // True when no job is left.
+    static bool stopAll(int timeoutMs);
+};
+
+} // namespace table
