@@ -1,5 +1,7 @@
 #include "shop/KeyIndex.h"
 
+#include <QThread>
+
 namespace shop {
 
 KeyIndex::KeyIndex(const platform::StringGrid& grid, int keyColumn, int firstRow, QObject* parent)
@@ -63,6 +65,8 @@ void KeyIndex::cellsChanged(const QModelIndex& topLeft, const QModelIndex& botto
 
 void KeyIndex::build() const
 {
+    // A lookup builds the index, so even reading belongs to the grid's thread.
+    Q_ASSERT_X(QThread::currentThread() == thread(), "KeyIndex", "look up on the user-interface thread");
     if (m_built)
         return;
     m_rows.clear();
