@@ -106,6 +106,40 @@ void BM_SortAttribute(benchmark::State& state)
     sortFromTableOrder(state, 20);
 }
 
+// A view on the catalogue as the user leaves it: a current cell and a selected block.
+void attachView(GridView& view, StringGrid& g)
+{
+    view.setGrid(&g);
+    view.resize(1600, 900);
+    view.setCurrentCell(3, 500);
+    view.selectionModel()->select(QItemSelection(g.indexOf(2, 400), g.indexOf(6, 600)), QItemSelectionModel::Select);
+}
+
+void BM_SortPriceInView(benchmark::State& state)
+{
+    StringGrid& g = catalogue();
+    GridView view;
+    attachView(view, g);
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.sortByColumn(1);
+        state.ResumeTiming();
+        g.sortByColumn(4);
+    }
+}
+
+void BM_FilterInView(benchmark::State& state)
+{
+    StringGrid& g = catalogue();
+    GridView view;
+    attachView(view, g);
+    for (auto _ : state) {
+        g.setFilter({{20, {"v3", "v7", ""}}});
+        g.applyFilter();
+        g.removeLastFilter();
+    }
+}
+
 void BM_FilterApplyAndRemove(benchmark::State& state)
 {
     StringGrid& g = catalogue();
@@ -186,7 +220,9 @@ BENCHMARK(BM_SortPrice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortSku)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortDescription)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortAttribute)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortPriceInView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterApplyAndRemove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterInView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DistinctValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataScreen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickedCount)->Unit(benchmark::kMicrosecond);

@@ -67,11 +67,13 @@ struct SortKey {
     int rank = 0; // 0 empty, 1 number, 2 text
     int index = 0;
     double number = 0;
-    bool prefixValid = false; // the first 16 bytes (or fewer, the whole text) are ASCII
-    bool prefixWhole = false; // ... and they are the whole text
-    quint16 upperMask = 0; // which of them are capitals, the first byte in the highest bit
-    quint64 prefixHigh = 0; // those bytes folded to lower case, big-endian, zero-padded
-    quint64 prefixLow = 0;
+    // The first 32 bytes folded to lower case, in two halves, the first byte highest, zero past the end
+    // of the text. Only the leading ASCII bytes are taken; prefixLength says how many bytes are known
+    // (32 when the first 32, or the whole shorter text, are ASCII).
+    unsigned __int128 prefix[2] = {0, 0};
+    int prefixLength = 0;
+    bool prefixWhole = false; // the whole text is in the prefix
+    quint32 upperMask = 0; // which prefix bytes are capitals, the first byte in the highest bit
     QByteArrayView text;
 };
 
@@ -118,6 +120,8 @@ bool parseNumber(QByteArrayView text, double& out)
     return ec == std::errc() && end == buf + n;
 }
 
+constexpr int PrefixBytes = 32;
+
 char foldAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
@@ -133,22 +137,19 @@ SortKey sortKey(QByteArrayView utf8)
         k.rank = 1;
     } else {
         k.rank = 2;
-        k.prefixValid = true;
-        unsigned char bytes[16] = {};
-        for (qsizetype i = 0; i < std::min<qsizetype>(utf8.size(), 16); ++i) {
-            if (static_cast<unsigned char>(utf8[i]) & 0x80) {
-                k.prefixValid = false;
-                break;
-            }
-            bytes[i] = static_cast<unsigned char>(foldAscii(utf8[i]));
-            if (bytes[i] != static_cast<unsigned char>(utf8[i]))
-                k.upperMask |= static_cast<quint16>(0x8000u >> i);
+        const qsizetype n = std::min<qsizetype>(utf8.size(), PrefixBytes);
+        qsizetype known = 0;
+        while (known < n && !(static_cast<unsigned char>(utf8[known]) & 0x80))
+            ++known;
+        for (qsizetype i = 0; i < PrefixBytes; ++i) {
+            const auto byte = i < known ? static_cast<unsigned char>(foldAscii(utf8[i])) : 0;
+            auto& half = k.prefix[i / 16];
+            half = (half << 8) | byte;
+            if (i < known && byte != static_cast<unsigned char>(utf8[i]))
+                k.upperMask |= 0x80000000u >> i;
         }
-        k.prefixWhole = k.prefixValid && utf8.size() <= 16;
-        for (int i = 0; i < 8; ++i) {
-            k.prefixHigh = (k.prefixHigh << 8) | bytes[i];
-            k.prefixLow = (k.prefixLow << 8) | bytes[i + 8];
-        }
+        k.prefixWhole = known == utf8.size();
+        k.prefixLength = k.prefixWhole ? PrefixBytes : static_cast<int>(known);
     }
     return k;
 }
@@ -210,19 +211,26 @@ bool keyLess(const SortKey& a, const SortKey& b)
         return a.number < b.number;
     if (a.rank == 0)
         return false;
-    if (a.prefixValid && b.prefixValid) {
-        // Both prefixes are what compareIgnoringCase would walk first; when they differ, they decide.
-        if (a.prefixHigh != b.prefixHigh)
-            return a.prefixHigh < b.prefixHigh;
-        if (a.prefixLow != b.prefixLow)
-            return a.prefixLow < b.prefixLow;
-        if (a.prefixWhole && b.prefixWhole) {
-            // Equal but for case (or for trailing NULs): the exact order, without reading the text. At
-            // the first byte that differs one has a capital, which comes first in code point order.
-            if (a.text.size() != b.text.size())
-                return a.text.size() < b.text.size();
-            return a.upperMask > b.upperMask;
-        }
+    // The bytes both prefixes know are what compareIgnoringCase would walk first; when they differ there,
+    // they decide.
+    const int known = std::min(a.prefixLength, b.prefixLength);
+    for (int half = 0; half < 2; ++half) {
+        const int bytes = std::clamp(known - 16 * half, 0, 16);
+        if (bytes == 0)
+            break;
+        const unsigned __int128 all = ~static_cast<unsigned __int128>(0);
+        const unsigned __int128 mask = bytes == 16 ? all : ~(all >> (8 * bytes));
+        const unsigned __int128 pa = a.prefix[half] & mask;
+        const unsigned __int128 pb = b.prefix[half] & mask;
+        if (pa != pb)
+            return pa < pb;
+    }
+    if (a.prefixWhole && b.prefixWhole) {
+        // Equal but for case (or for trailing NULs): the exact order, without reading the text. At the
+        // first byte that differs one has a capital, which comes first in code point order.
+        if (a.text.size() != b.text.size())
+            return a.text.size() < b.text.size();
+        return a.upperMask > b.upperMask;
     }
     const int c = compareIgnoringCase(a.text, b.text);
     if (c != 0)

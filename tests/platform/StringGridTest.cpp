@@ -1,6 +1,7 @@
 #include "platform/StringGrid.h"
 
 #include <QFont>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -459,40 +460,74 @@ TEST_P(StringGridLessThan, Order)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StringGridLessThan,
-                         ::testing::Values(LessCase{"9", "10", true}, // numbers as numbers
-                                           LessCase{"-5", "3", true}, // negative stock
-                                           LessCase{"2,5", "10", true}, // decimal comma
-                                           LessCase{"2.5", "2,75", true}, // point and comma mix
-                                           LessCase{"12,99", "12.99", false}, // the same price
-                                           LessCase{"12.99", "12,99", false}, //
-                                           LessCase{" 7 ", "8", true}, // blanks around
-                                           LessCase{"+3", "-4", false}, //
-                                           LessCase{"1.234,5", "2", false}, // thousands mark: text
-                                           LessCase{"1e5", "2", false}, // no exponent: text
-                                           LessCase{"", "0", true}, // empty first
-                                           LessCase{"", "", false}, //
-                                           LessCase{"999", "a", true}, // numbers before texts
-                                           LessCase{"10", "9a", true}, //
-                                           LessCase{"2", "1a", true}, // (keeps the order total)
-                                           LessCase{"apple", "Banana", true}, // case ignored
-                                           LessCase{"B", "b", true}, // then code points
-                                           LessCase{"Éclair", "éclair", true}, //
-                                           LessCase{"éa", "Éb", true}, // non-ASCII, case ignored
-                                           LessCase{"abc", "abcd", true}, //
-                                           LessCase{"R17", "R2", true}, // text, not number
-                                           LessCase{"z", "ä", true}, // code points beyond ASCII
-                                           LessCase{".5", "1", true}, //
-                                           LessCase{"-", "0", false}, // a lone sign is text
-                                           LessCase{"1.2.3", "2", false}, //
-                                           LessCase{"Abc", "abc", true}, // short texts: by case
-                                           LessCase{"abC", "aBc", false}, //
-                                           LessCase{"abc", "ABD", true}, //
-                                           LessCase{"<p>same sixteen bytesQ", "<p>same sixteen bytesq", true},
-                                           LessCase{"<p>same sixteen b", "<p>same sixteen a", false},
-                                           LessCase{"<p>same sixteen bytes", "<p>SAME SIXTEEN BYTES!", true},
-                                           LessCase{"<p>crème brûlée", "<p>creme", false}, // è after e
-                                           LessCase{"<p>CRÈME", "<p>crème", true})); // two separators: text
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StringGridLessThan,
+    ::testing::Values(LessCase{"9", "10", true}, // numbers as numbers
+                      LessCase{"-5", "3", true}, // negative stock
+                      LessCase{"2,5", "10", true}, // decimal comma
+                      LessCase{"2.5", "2,75", true}, // point and comma mix
+                      LessCase{"12,99", "12.99", false}, // the same price
+                      LessCase{"12.99", "12,99", false}, //
+                      LessCase{" 7 ", "8", true}, // blanks around
+                      LessCase{"+3", "-4", false}, //
+                      LessCase{"1.234,5", "2", false}, // thousands mark: text
+                      LessCase{"1e5", "2", false}, // no exponent: text
+                      LessCase{"", "0", true}, // empty first
+                      LessCase{"", "", false}, //
+                      LessCase{"999", "a", true}, // numbers before texts
+                      LessCase{"10", "9a", true}, //
+                      LessCase{"2", "1a", true}, // (keeps the order total)
+                      LessCase{"apple", "Banana", true}, // case ignored
+                      LessCase{"B", "b", true}, // then code points
+                      LessCase{"Éclair", "éclair", true}, //
+                      LessCase{"éa", "Éb", true}, // non-ASCII, case ignored
+                      LessCase{"abc", "abcd", true}, //
+                      LessCase{"R17", "R2", true}, // text, not number
+                      LessCase{"z", "ä", true}, // code points beyond ASCII
+                      LessCase{".5", "1", true}, //
+                      LessCase{"-", "0", false}, // a lone sign is text
+                      LessCase{"1.2.3", "2", false}, // two separators: text
+                      LessCase{"Abc", "abc", true}, // short texts: by case
+                      LessCase{"abC", "aBc", false}, //
+                      LessCase{"abc", "ABD", true}, //
+                      LessCase{"<p>same sixteen bytesQ", "<p>same sixteen bytesq", true},
+                      LessCase{"<p>same sixteen b", "<p>same sixteen a", false},
+                      LessCase{"<p>same sixteen bytes", "<p>SAME SIXTEEN BYTES!", true},
+                      LessCase{"<p>crème brûlée", "<p>creme", false}, // è after e
+                      LessCase{"<p>CRÈME", "<p>crème", true},
+                      // Past the first 32 bytes, and non-ASCII inside them.
+                      LessCase{"<p>thirty-two bytes of the same.Z", "<p>thirty-two bytes of the same.a", false},
+                      LessCase{"<p>thirty-two bytes of the same.a", "<p>thirty-two bytes of the same.Z", true},
+                      LessCase{"<p>twenty-six bytes alike Q", "<p>twenty-six bytes alike q", true},
+                      LessCase{"<p>twenty-six bytes alike é", "<p>twenty-six bytes alike f", false},
+                      LessCase{"<p>twenty-six bytes alike É", "<p>twenty-six bytes alike é", true}));
+
+// The short ways through the comparison (folded prefixes, capitals masks) must give what the plain
+// definition gives: texts compared after case folding, then by their bytes.
+TEST(StringGridSort, ShortWaysAgreeWithThePlainOrder)
+{
+    const QString alphabet = QStringLiteral("aAbBzZ é<p>É");
+    QRandomGenerator rng(12345);
+    auto text = [&] {
+        QString s = QStringLiteral("<p>same start for many, ");
+        s.truncate(static_cast<int>(rng.bounded(26)));
+        const int n = static_cast<int>(rng.bounded(30));
+        for (int i = 0; i < n; ++i)
+            s += alphabet[static_cast<int>(rng.bounded(alphabet.size()))];
+        return s;
+    };
+    auto plainLess = [](const QString& a, const QString& b) {
+        if (a.isEmpty() || b.isEmpty())
+            return a.isEmpty() && !b.isEmpty();
+        const int c = a.toCaseFolded().compare(b.toCaseFolded());
+        return c != 0 ? c < 0 : a.toUtf8() < b.toUtf8();
+    };
+    for (int i = 0; i < 5000; ++i) {
+        const QString a = text();
+        const QString b = rng.bounded(4) ? text() : (rng.bounded(2) ? a.toUpper() : a + "x");
+        ASSERT_EQ(StringGrid::lessThan(a, b), plainLess(a, b)) << a.toStdString() << " | " << b.toStdString();
+    }
+}
 
 TEST(StringGridSort, OrderIsTotalOverMixedCells)
 {
@@ -520,7 +555,12 @@ TEST(StringGridSort, OrderIsTotalOverMixedCells)
                             "ABCDEFGHIJKLMNOP",
                             "é",
                             "É",
-                            "z"};
+                            "z",
+                            "abcdefghijklmnopqrstuvwxyz012345Q",
+                            "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345q",
+                            "abcdefghijklmnopqrstuvwxyz012345",
+                            "abcdefghijklmnopqrstuvwxyzé",
+                            "abcdefghijklmnopqrstuvwxyzE"};
     for (const QString& a : cells)
         for (const QString& b : cells)
             for (const QString& c : cells)
@@ -574,7 +614,10 @@ TEST(StringGridScale, HundredThousandRowsBuildSortAndFilter)
         g.setCell(4, r, QStringLiteral("%1,%2").arg(r % 500).arg(r % 100));
         g.setCell(13, r, QStringLiteral("v%1").arg(r % 10));
     }
+    QSignalSpy repaints(&g, &StringGrid::dataChanged);
     g.addCheckBoxes(1);
+    g.setColumnColour(13, Qt::cyan);
+    EXPECT_EQ(repaints.count(), 2); // one each, not one per row
     const auto id = g.idOf(500);
     g.setTicked(500, true);
     g.sortByColumn(4);
