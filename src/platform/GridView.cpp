@@ -225,6 +225,8 @@ void GridView::setModel(QAbstractItemModel* model)
 
 void GridView::setGrid(StringGrid* grid)
 {
+    if (grid == d->grid && model() == grid)
+        return;
     if (d->grid)
         disconnect(d->grid, nullptr, this, nullptr);
     d->grid = grid;

@@ -85,6 +85,8 @@ public:
     // --- styles (positional with the row, survive a load of the same rows) ---
     void setCellColour(int column, int row, const QColor& colour); // invalid colour: default
     QColor cellColour(int column, int row) const;
+    // Row and column colours colour every cell of the row or column that exists at that moment (rows
+    // added later keep the default); whichever colour was set last shows.
     void setColumnColour(int column, const QColor& colour); // every row below the fixed rows
     void setRowColour(int row, const QColor& colour);
     void setCellBold(int column, int row, bool bold);
@@ -120,7 +122,8 @@ public:
 
     // --- files ---
     // Replaces the rows with the file's lines; a 0-byte file changes nothing. The table never loses
-    // columns. Boxes, ticks and colours stay with the rows that remain. Discards any filter.
+    // columns. Boxes, ticks and colours stay with the rows that remain. Discards any filter. Every row
+    // gets a new id: the old ids no longer exist, so a job never writes into the product now there.
     Result<void> loadFromCSV(const QString& path, std::optional<char> fixedDelimiter = std::nullopt);
     // Writes the shown rows.
     Result<void> saveToCSV(const QString& path) const;

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,6 +95,8 @@ TForm3::~TForm3() = default;
 void TForm3::buildConnectionPanel(QWidget* panel)
 {
     auto* layout = new QGridLayout(panel);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setVerticalSpacing(3);
     auto* guidance = new QLabel(
         QStringLiteral(
             "Create Your REST API key's in  Your Woocommerce setting tab. The API aces need to be read & write"),
@@ -123,12 +126,18 @@ void TForm3::buildConnectionPanel(QWidget* panel)
 
 void TForm3::buildWizardPanel(QWidget* panel)
 {
+    // The panel holds a whole wizard in 335 pixels: a smaller type and tight spacing.
+    QFont font = panel->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    panel->setFont(font);
     auto* layout = new QVBoxLayout(panel);
-    layout->setSpacing(3);
+    layout->setContentsMargins(6, 0, 9, 2);
+    layout->setSpacing(2);
     layout->addWidget(named(new QLabel(QString(29, '.'), panel), "Label3"));
     auto* progress = named(new QProgressBar(panel), "ProgressBar1");
     progress->setValue(0);
     progress->setTextVisible(false);
+    progress->setFixedHeight(10);
     layout->addWidget(progress);
 
     layout->addWidget(named(new QLabel(QStringLiteral("Step1 : Sync the webshop product filterrs"), panel), "Label2"));
@@ -150,8 +159,10 @@ void TForm3::buildWizardPanel(QWidget* panel)
     m_comboBox1->setEditable(true);
     m_comboBox1->setInsertPolicy(QComboBox::NoInsert);
     layout->addWidget(m_comboBox1);
-    layout->addWidget(named(new QCheckBox(QStringLiteral("Split filter by spaces (3D)"), panel), "CheckBox1"));
-    layout->addWidget(named(new QLabel(QString(41, '.'), panel), "Label4"));
+    auto* counts = new QHBoxLayout;
+    counts->addWidget(named(new QLabel(QString(41, '.'), panel), "Label4"), 1);
+    counts->addWidget(named(new QCheckBox(QStringLiteral("Split filter by spaces (3D)"), panel), "CheckBox1"));
+    layout->addLayout(counts);
     m_memo3 = named(new QPlainTextEdit(panel), "Memo3");
     m_memo3->setReadOnly(true);
     m_memo3->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -177,8 +188,8 @@ void TForm3::buildWizardPanel(QWidget* panel)
     auto* row2 = new QHBoxLayout;
     auto* help = button(panel, "Button15", QStringLiteral("Need help? Check Video Tutorials"));
     connect(help, &QPushButton::clicked, this, [this] { Button15Click(); });
-    row2->addWidget(help);
-    row2->addWidget(button(panel, "Button18", QStringLiteral("Reset Shop (slow process)   ")));
+    row2->addWidget(help, 3);
+    row2->addWidget(button(panel, "Button18", QStringLiteral("Reset Shop (slow process)   ")), 2);
     layout->addLayout(row2);
 }
 

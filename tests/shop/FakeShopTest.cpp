@@ -111,10 +111,13 @@ struct OAuth {
     qint64 timestamp = QDateTime::currentSecsSinceEpoch();
     QByteArray nonce = QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + "n" + QByteArray::number(rand());
 
-    // `path` is sent as given (already percent-encoded); `query` items are encoded here.
+    // `path` is sent as given (already percent-encoded) and signed as `signedPath` (default: as sent); `query`
+    // items are encoded here.
     QString sign(const QByteArray& httpMethod, const QString& base, const QByteArray& path,
-                 QList<QPair<QByteArray, QByteArray>> query = {}) const
+                 QList<QPair<QByteArray, QByteArray>> query = {}, QByteArray signedPath = {}) const
     {
+        if (signedPath.isNull())
+            signedPath = path;
         query.append({"oauth_consumer_key", key.toUtf8()});
         query.append({"oauth_nonce", nonce});
         query.append({"oauth_signature_method", method});
@@ -124,8 +127,8 @@ struct OAuth {
         QByteArrayList pairs;
         for (const auto& [k, v] : sorted)
             pairs.append(k.toPercentEncoding() + '=' + v.toPercentEncoding());
-        const QByteArray baseString
-            = httpMethod + '&' + (base.toUtf8() + path).toPercentEncoding() + '&' + pairs.join('&').toPercentEncoding();
+        const QByteArray baseString = httpMethod + '&' + (base.toUtf8() + signedPath).toPercentEncoding() + '&'
+            + pairs.join('&').toPercentEncoding();
         const auto algorithm = method == "HMAC-SHA256" ? QCryptographicHash::Sha256 : QCryptographicHash::Sha1;
         const QByteArray signature
             = QMessageAuthenticationCode::hash(baseString, secret.toUtf8() + '&', algorithm).toBase64();
@@ -157,6 +160,7 @@ protected:
         o.https = true;
         o.readOnlyKey = "ck_read";
         o.readOnlySecret = "cs_read";
+        o.strictLegacyApi = true;
         return o;
     }
     void SetUp() override { ASSERT_TRUE(m_https.start()); }
@@ -309,37 +313,57 @@ TEST_F(FakeShopTest, PlainHttpChecksOAuthSignatureTimestampAndNonce)
     EXPECT_EQ(errorMessage(tampered), "Invalid signature - provided signature does not match.");
 }
 
-TEST_F(FakeShopTest, OAuthSignsTheRealMethodAndTheEncodedPathOnEveryApi)
+TEST(FakeShopOAuthTest, SignsTheRealMethodAndThePathAsEachApiReadsIt)
 {
+    FakeShop::Options strict;
+    strict.strictLegacyApi = true;
+    FakeShop strictShop(strict);
+    ASSERT_TRUE(strictShop.start());
+    auto oauth = [&] { return OAuth{strictShop.key(), strictShop.secret()}; };
     FakeProduct p;
-    p.sku = "A#1~B";
+    p.sku = "A 1";
     p.name = "Tyre";
-    const int id = shop.addProduct(p);
+    const int id = strictShop.addProduct(p);
     Client c;
-    const Reply bySku = c.send("GET", oauth().sign("GET", shop.baseUrl(), "/wc-api/v2/products/sku/A%231~B"));
+    // The legacy API signs its route decoded; the REST API signs the path as sent.
+    const QByteArray skuPath = "/wc-api/v2/products/sku/A%201";
+    const Reply asSent = c.send("GET", oauth().sign("GET", strictShop.baseUrl(), skuPath));
+    EXPECT_EQ(errorMessage(asSent), "Invalid signature - provided signature does not match.");
+    const Reply bySku
+        = c.send("GET", oauth().sign("GET", strictShop.baseUrl(), skuPath, {}, "/wc-api/v2/products/sku/A 1"));
     ASSERT_EQ(bySku.status, 200) << bySku.body.constData();
     EXPECT_EQ(bySku.object().value("product").toObject().value("id").toInt(), id);
+    const QByteArray restPath = "/wp-json/wc/v3/products/%31";
+    EXPECT_EQ(c.send("GET", oauth().sign("GET", strictShop.baseUrl(), restPath)).status, 200);
+    EXPECT_EQ(
+        c.send("GET", oauth().sign("GET", strictShop.baseUrl(), restPath, {}, "/wp-json/wc/v3/products/1")).status,
+        401);
+    // A strictShop URL typed with a trailing "/" gives "//wp-json/...", where PHP's parse_url takes "wp-json" for a
+    // host.
+    const QByteArray doubled = "//wp-json/wc/v3/products";
+    EXPECT_EQ(c.send("GET", oauth().sign("GET", strictShop.baseUrl(), doubled, {}, "/wc/v3/products")).status, 200);
+    EXPECT_EQ(c.send("GET", oauth().sign("GET", strictShop.baseUrl(), doubled)).status, 401);
 
     // A deletion by override is signed as the POST it is, with _method among the parameters.
-    const QString url = oauth().sign("POST", shop.baseUrl(), "/wp-json/wc/v3/products/" + QByteArray::number(id),
+    const QString url = oauth().sign("POST", strictShop.baseUrl(), "/wp-json/wc/v3/products/" + QByteArray::number(id),
                                      {{"_method", "DELETE"}});
     const Reply deleted = c.send("POST", url, R"({"force":"true"})");
     EXPECT_EQ(deleted.status, 200) << deleted.body.constData();
-    EXPECT_FALSE(shop.product(id));
+    EXPECT_FALSE(strictShop.product(id));
 
     // The OAuth header is read on /wp-json only.
-    const QString signedUrl = oauth().sign("GET", shop.baseUrl(), "/wc-api/v3/products");
+    const QString signedUrl = oauth().sign("GET", strictShop.baseUrl(), "/wc-api/v3/products");
     const QString query = QUrl(signedUrl).query(QUrl::FullyEncoded);
     const QByteArray header = "Authorization: OAuth " + query.toUtf8().replace('&', ", ");
-    EXPECT_EQ(c.send("GET", shop.baseUrl() + "/wc-api/v3/products", {}, {header}).status, 401);
-    const QString restQuery = QUrl(oauth().sign("GET", shop.baseUrl(), "/wp-json/wc/v3/products")).query();
+    EXPECT_EQ(c.send("GET", strictShop.baseUrl() + "/wc-api/v3/products", {}, {header}).status, 401);
+    const QString restQuery = QUrl(oauth().sign("GET", strictShop.baseUrl(), "/wp-json/wc/v3/products")).query();
     QByteArray restHeader = "Authorization: OAuth ";
     for (const QString& pair : restQuery.split('&')) {
         const qsizetype eq = pair.indexOf('=');
         restHeader += pair.left(eq).toUtf8() + "=\"" + pair.mid(eq + 1).toUtf8() + "\", ";
     }
     restHeader.chop(2);
-    EXPECT_EQ(c.send("GET", shop.baseUrl() + "/wp-json/wc/v3/products", {}, {restHeader}).status, 200);
+    EXPECT_EQ(c.send("GET", strictShop.baseUrl() + "/wp-json/wc/v3/products", {}, {restHeader}).status, 200);
 }
 
 // --- Products ---------------------------------------------------------------------------------------------------
@@ -455,9 +479,13 @@ TEST_F(FakeHttpsShopTest, LegacyProductApiWrapsItsAnswers)
 
     const Reply found = c.send("GET", m_https.baseUrl() + "/wc-api/v2/products/sku/A_1-o-B");
     EXPECT_EQ(found.object().value("product").toObject().value("id").toInt(), 1);
-    const Reply missing = c.send("GET", m_https.baseUrl() + "/wc-api/v2/products/sku/A%231~B");
+    const Reply missing = c.send("GET", m_https.baseUrl() + "/wc-api/v2/products/sku/A_1-o-C");
     EXPECT_EQ(missing.status, 404);
     EXPECT_EQ(errorCode(missing), "woocommerce_api_invalid_product_sku");
+    // The strict legacy SKU route takes only word characters, blanks and dashes: a SKU with "#" finds no route.
+    const Reply hash = c.send("GET", m_https.baseUrl() + "/wc-api/v2/products/sku/A%231~B");
+    EXPECT_EQ(hash.status, 404);
+    EXPECT_EQ(errorCode(hash), "woocommerce_api_no_route");
     EXPECT_EQ(m_https.lastRequest().decodedPath, "/wc-api/v2/products/sku/A#1~B");
 }
 

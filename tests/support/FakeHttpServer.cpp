@@ -281,6 +281,15 @@ void FakeHttpServer::acceptLoop()
         auto connection = std::make_shared<Connection>();
         connection->fd = fd;
         connection->number = ++m_connections;
+        // Join the threads of connections that have ended, so that a long run of short connections does not
+        // pile up finished threads.
+        for (size_t i = m_live.size(); i-- > 0;) {
+            if (m_live[i]->closed) {
+                m_threads[i].join();
+                m_threads.erase(m_threads.begin() + std::ptrdiff_t(i));
+                m_live.erase(m_live.begin() + std::ptrdiff_t(i));
+            }
+        }
         m_live.push_back(connection);
         m_threads.emplace_back([this, connection] { serve(connection); });
     }

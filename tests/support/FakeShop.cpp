@@ -254,6 +254,36 @@ template <typename T> QList<T> values(const std::map<int, T>& map)
     return list;
 }
 
+// WordPress hands the route over as a query variable, which PHP decodes with "+" as a blank.
+QString decodeRouteSegment(QByteArray segment)
+{
+    segment.replace('+', ' ');
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(segment));
+}
+
+// The path part of the OAuth base string, after the home URL and its "/". The REST API signs the request path as
+// sent, as PHP's parse_url reads it (a leading "//" starts a host name there); the legacy API signs its decoded
+// route, keeping a trailing "/".
+QByteArray signedPath(const QByteArray& rawPath, bool legacy)
+{
+    QByteArray path = rawPath;
+    if (legacy) {
+        const bool trailingSlash = path.endsWith('/');
+        while (path.endsWith('/'))
+            path.chop(1);
+        path.replace('+', ' ');
+        path = QByteArray::fromPercentEncoding(path);
+        if (trailingSlash)
+            path += '/';
+    } else if (path.startsWith("//")) {
+        const qsizetype slash = path.indexOf('/', 2);
+        path = slash < 0 ? QByteArray() : path.mid(slash);
+    }
+    while (path.startsWith('/'))
+        path.remove(0, 1);
+    return path;
+}
+
 bool isDigits(const QString& s)
 {
     return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= '0' && c <= '9'; });
@@ -518,7 +548,7 @@ HttpResponse FakeShop::route(Context& ctx)
         raw.chop(1);
     QStringList segments;
     for (const QByteArray& s : raw.split('/'))
-        segments.append(QString::fromUtf8(QByteArray::fromPercentEncoding(s)));
+        segments.append(decodeRouteSegment(s));
 
     const bool rest = segments.value(0) == "wp-json";
     const bool legacy = segments.value(0) == "wc-api";
@@ -681,12 +711,9 @@ std::optional<HttpResponse> FakeShop::authenticate(Context& ctx)
         if (!k)
             return refuse("woocommerce_rest_authentication_error", "Consumer key is invalid.");
 
-        // The base string: the real method, the shop's home URL with the path as requested, the sorted parameters.
-        QByteArray path = ctx.http.path;
-        while (path.startsWith('/'))
-            path.remove(0, 1);
-        const QByteArray baseUri
-            = (ctx.http.tls ? "https://" : "http://") + QUrl(homeUrl()).authority().toUtf8() + '/' + path;
+        // The base string: the real method, the shop's home URL with the path, the sorted parameters.
+        const QByteArray baseUri = (ctx.http.tls ? "https://" : "http://") + QUrl(homeUrl()).authority().toUtf8() + '/'
+            + signedPath(ctx.http.path, ctx.legacy && m_options.strictLegacyApi);
         QByteArray signature = params.take("oauth_signature");
         signature.replace(' ', '+');
         signature = QByteArray::fromPercentEncoding(signature);
@@ -1449,7 +1476,9 @@ HttpResponse FakeShop::legacyProducts(Context& ctx)
     std::lock_guard lock(m_mutex);
     const QStringList& r = ctx.route;
     if (r.value(1) == "sku") {
-        if (ctx.method != "GET")
+        // The strict legacy route takes word characters, blanks and dashes only; any other SKU finds no route.
+        static const QRegularExpression skuRoute(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_\\s-]*$"));
+        if (ctx.method != "GET" || (m_options.strictLegacyApi && !skuRoute.match(r[2]).hasMatch()))
             return legacyNoRoute();
         for (const auto& [id, p] : m_products) {
             if (p.status != "trash" && !p.sku.isEmpty() && p.sku.compare(r[2], Qt::CaseInsensitive) == 0)

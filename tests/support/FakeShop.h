@@ -143,6 +143,9 @@ public:
         QString readOnlySecret;
         QString homeHost; // host[:port] of the shop's home URL, signed in OAuth; default 127.0.0.1:<port>
         bool legacyApi = true; // false: /wc-api/ answers 404 with an HTML page, as a WooCommerce 9 shop does
+        // true: the legacy API as its code reads: OAuth signs its decoded route, and its SKU route takes only word
+        // characters, blanks and dashes (a SKU with "#" finds no route). false: raw path signed, any SKU routed.
+        bool strictLegacyApi = false;
     };
 
     FakeShop();
