@@ -3,12 +3,31 @@
 #include "app/Startup.h"
 #include "app/TForm2.h"
 #include "app/Windows.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QPixmap>
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+// Messages go to the terminal instead of boxes nobody can click.
+class PrintedDialogs : public platform::Dialogs
+{
+public:
+    void error(QWidget*, const QString& message) override { std::fprintf(stderr, "error: %s\n", qPrintable(message)); }
+    void information(QWidget*, const QString& message) override
+    {
+        std::fprintf(stderr, "information: %s\n", qPrintable(message));
+    }
+    Answer question(QWidget*, const QString& message) override
+    {
+        std::fprintf(stderr, "question (answered no): %s\n", qPrintable(message));
+        return Answer::No;
+    }
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -17,6 +36,8 @@ int main(int argc, char** argv)
         return 2;
     }
     QApplication application(argc, argv);
+    PrintedDialogs dialogs;
+    platform::Dialogs::setCurrent(&dialogs);
     app::Program program(QString::fromLocal8Bit(argv[1]));
     app::TForm2* main = program.windows().form2;
     if (argc >= 5)

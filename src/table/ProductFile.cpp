@@ -65,7 +65,28 @@ platform::Result<void> ProductFile::save()
     const QString nowText = m_table.stampFormat().toText(platform::Clock::current().now());
     if (!revisionDueAt(nowText))
         return platform::success();
-    return grid.saveToCSV(revisionPath(nowText));
+    return copyWhole(ProductTable::filePath(), revisionPath(nowText));
+}
+
+platform::Result<void> ProductFile::copyWhole(const QString& from, const QString& to)
+{
+    // The copy holds the bytes just saved; copying them is much faster than writing the table again.
+    // It goes to a temporary name first, so a copy cut short never stands under the copy's name.
+    const QString partial = to + QStringLiteral(".partial");
+    QFile::remove(partial);
+    QFile source(from);
+    bool done = source.copy(partial);
+    QString reason = source.errorString();
+    if (done) {
+        QFile::remove(to);
+        QFile copied(partial);
+        done = copied.rename(to);
+        reason = copied.errorString();
+    }
+    if (done)
+        return platform::success();
+    QFile::remove(partial);
+    return platform::Error{QStringLiteral("Cannot create file \"%1\". %2").arg(to, reason)};
 }
 
 bool ProductFile::revisionDue()

@@ -51,6 +51,7 @@ signals:
 
 private:
     bool revisionDueAt(const QString& nowText);
+    static platform::Result<void> copyWhole(const QString& from, const QString& to);
 
     ProductTable& m_table;
     QString m_lastRevision = QString::fromLatin1(InitialRevisionText);

@@ -61,9 +61,12 @@ void ProductTable::onLoaded()
 
 void ProductTable::markFilterColumns(const QStringList& attributeNames)
 {
-    if (attributeNames.isEmpty())
+    QSet<QString> names(attributeNames.begin(), attributeNames.end());
+    // The attribute list keeps an empty row when it holds nothing; that is no attribute (and would
+    // shade column 0, whose name is empty).
+    names.remove(QString());
+    if (names.isEmpty())
         return;
-    const QSet<QString> names(attributeNames.begin(), attributeNames.end());
     for (int column = 0; column < m_grid.colCount(); ++column) {
         if (!names.contains(m_grid.cell(column, 0)))
             continue;

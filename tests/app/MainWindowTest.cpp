@@ -332,3 +332,34 @@ TEST(MainWindowFiles, MenuSaveExportAndRevisionFolder)
 }
 
 } // namespace
+
+#include "app/FindBar.h"
+
+#include <QLineEdit>
+
+namespace {
+
+TEST(MainWindowSearch, FindBarWalksTheMatchesAndCountsThem)
+{
+    qputenv("CORVALENT_NO_STYLE", "1");
+    ProgramFolderFixture folder;
+    folder.writeStandardFiles(20);
+    app::Program program(folder.path());
+    app::TForm2* main = program.windows().form2;
+    auto* bar = main->findChild<app::FindBar*>("FindBar");
+    ASSERT_NE(bar, nullptr);
+    main->findChild<QLineEdit*>("FindText")->setText(QStringLiteral("product 1"));
+    bar->findNext(); // Product 1, Product 10 ... Product 19: 11 titles
+    EXPECT_EQ(bar->resultText(), QStringLiteral("(1 of 11)"));
+    EXPECT_EQ(main->productTable().currentRow(), 1);
+    EXPECT_EQ(main->productTable().currentColumn(), 7);
+    bar->findNext();
+    EXPECT_EQ(main->productTable().currentRow(), 10);
+    bar->findPrevious();
+    bar->findPrevious();
+    EXPECT_EQ(bar->resultText(), QStringLiteral("(11 of 11)"));
+    EXPECT_EQ(main->productTable().currentRow(), 19);
+    qunsetenv("CORVALENT_NO_STYLE");
+}
+
+} // namespace

@@ -182,7 +182,8 @@ TEST_F(ProductTableTest, AttributeColumnsAreShadedByExactName)
 {
     grid().setCell(14, 0, QStringLiteral("Size"));
     grid().setCell(15, 0, QStringLiteral("size"));
-    table.markFilterColumns({"Size", "Kleur"});
+    table.markFilterColumns({"Size", "Kleur", ""});
+    EXPECT_FALSE(grid().cellColour(0, 3).isValid()); // the empty row of an empty list is no attribute
     EXPECT_EQ(grid().cellColour(14, 0), ProductTable::AttributeColour);
     EXPECT_EQ(grid().cellColour(14, 7), ProductTable::AttributeColour);
     EXPECT_EQ(grid().cellColour(13, 20), ProductTable::AttributeColour); // Kleur
