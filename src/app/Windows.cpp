@@ -1,5 +1,7 @@
 #include "app/Windows.h"
 
+#include "app/JobStarters.h"
+#include "app/ShopOperations.h"
 #include "app/TForm2.h"
 #include "app/TForm6.h"
 #include "app/TForm7.h"
@@ -79,6 +81,7 @@ Windows& createWindows()
     shop::TForm5* form5 = w.form5;
     hooks.attributeNames = [form3] { return form3->attributeNames(); };
     hooks.productLogUrl = [form5](const QString& id) { return form5->productLogUrl(id); };
+    connectProductJobs(w, shopOperations(w));
     return w;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <atomic>
 #include <functional>
 
@@ -8,8 +9,7 @@ namespace platform {
 // How a worker thread touches a control or a table: the step runs on the user-interface thread and the
 // worker waits for it. Once the program is closing, call() runs nothing and returns false at once, so a
 // worker can end without the user-interface thread.
-class UiBridge
-{
+class UiBridge {
 public:
     // Runs step on the user-interface thread and waits. Runs it directly when already there.
     static bool call(const std::function<void()>& step);
@@ -18,6 +18,15 @@ public:
     static bool stopping();
     static void requestStop();
     static void reset(); // tests
+
+    // How long handed-over steps kept the user-interface thread (measurements; cheap to keep).
+    struct Totals {
+        qint64 steps = 0;
+        qint64 nanoseconds = 0;
+        qint64 longestNanoseconds = 0;
+    };
+    static Totals totals();
+    static void resetTotals();
 };
 
 } // namespace platform

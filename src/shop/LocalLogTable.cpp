@@ -42,6 +42,15 @@ LocalLogTable::LocalLogTable(const QString& relativePath, int keyColumn, int val
     m_grid.setRowCount(1);
     m_grid.setEditable(true);
     m_grid.setCellEditablePredicate([](int, int) { return true; });
+    // Any change, by program or by the user, makes the file behind the table.
+    const auto changed = [this] { m_unsaved = true; };
+    connect(&m_grid, &QAbstractItemModel::dataChanged, this, changed);
+    connect(&m_grid, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(&m_grid, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(&m_grid, &QAbstractItemModel::columnsInserted, this, changed);
+    connect(&m_grid, &QAbstractItemModel::columnsRemoved, this, changed);
+    connect(&m_grid, &QAbstractItemModel::modelReset, this, changed);
+    connect(&m_grid, &QAbstractItemModel::layoutChanged, this, changed);
 }
 
 QString LocalLogTable::filePath() const
@@ -53,6 +62,7 @@ platform::Result<void> LocalLogTable::load()
 {
     platform::Result<void> loaded = m_grid.loadFromCSV(filePath(), ',');
     m_loadFailed = !loaded.ok();
+    m_unsaved = !loaded.ok();
     return loaded;
 }
 
@@ -69,9 +79,15 @@ platform::Result<void> LocalLogTable::save(Save kind)
                            "window to replace it.")
                 .arg(platform::nativeFilePath(filePath()))};
     }
+    // The jobs save after every row; a table that has not changed since it was loaded or saved is already
+    // what its file holds, and writing it again would hold the user-interface thread for nothing.
+    if (kind == Save::Automatic && !m_unsaved && QFile::exists(filePath()))
+        return platform::success();
     platform::Result<void> saved = m_grid.saveToCSV(filePath());
-    if (saved.ok())
+    if (saved.ok()) {
         m_loadFailed = false; // the file now holds what the table shows
+        m_unsaved = false;
+    }
     return saved;
 }
 

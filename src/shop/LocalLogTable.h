@@ -38,7 +38,7 @@ public:
     // (one empty row at start-up) and the message says why ("Cannot open file ...").
     platform::Result<void> load();
     // Writes the whole table, replacing the file atomically. Failure leaves the file and the table as they
-    // were.
+    // were. An automatic save of a table unchanged since its last load or save writes nothing.
     platform::Result<void> save(Save kind);
     // True while an automatic save would be refused.
     bool automaticSaveRefused() const;
@@ -61,6 +61,7 @@ private:
     int m_keyColumn;
     int m_valueColumn;
     bool m_loadFailed = false;
+    bool m_unsaved = true; // the table differs from its file (or may)
     platform::StringGrid m_grid;
     KeyIndex m_index;
 };

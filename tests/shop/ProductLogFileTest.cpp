@@ -184,5 +184,36 @@ TEST_F(LocalLogFile, AnUnreadableLogIsNotOverwritten)
     EXPECT_EQ(readFile("settings/db/product_log.csv"), userLog);
 }
 
+TEST_F(LocalLogFile, AutomaticSavesOfAnUnchangedTableWriteNothing)
+{
+    // The jobs save the image ID table after every row; only a change makes that save write.
+    writeFile("settings/db/images_id.csv", Bom + "5,https://a/1.jpg,\"\"\r\n");
+    ImageIdTable images;
+    ASSERT_TRUE(images.load().ok());
+    writeFile("settings/db/images_id.csv", "written meanwhile"); // shows whether a save wrote
+    ASSERT_TRUE(images.save(LocalLogTable::Save::Automatic).ok());
+    EXPECT_EQ(readFile("settings/db/images_id.csv"), "written meanwhile");
+
+    images.add("6", "https://a/2.jpg");
+    ASSERT_TRUE(images.save(LocalLogTable::Save::Automatic).ok());
+    EXPECT_TRUE(readFile("settings/db/images_id.csv").contains("https://a/2.jpg"));
+    writeFile("settings/db/images_id.csv", "written meanwhile");
+    ASSERT_TRUE(images.save(LocalLogTable::Save::Automatic).ok());
+    EXPECT_EQ(readFile("settings/db/images_id.csv"), "written meanwhile");
+
+    // A user's edit counts as a change; the user's own save always writes.
+    images.grid().setData(images.grid().indexOf(0, 0), QStringLiteral("7"), Qt::EditRole);
+    ASSERT_TRUE(images.save(LocalLogTable::Save::Automatic).ok());
+    EXPECT_TRUE(readFile("settings/db/images_id.csv").startsWith(Bom + "7,"));
+    writeFile("settings/db/images_id.csv", "written meanwhile");
+    ASSERT_TRUE(images.save(LocalLogTable::Save::ByUser).ok());
+    EXPECT_TRUE(readFile("settings/db/images_id.csv").contains("https://a/2.jpg"));
+
+    // A missing file is written even without a change.
+    QFile::remove(path("settings/db/images_id.csv"));
+    ASSERT_TRUE(images.save(LocalLogTable::Save::Automatic).ok());
+    EXPECT_TRUE(QFile::exists(path("settings/db/images_id.csv")));
+}
+
 } // namespace
 } // namespace shop

@@ -1,0 +1,107 @@
+// "Update Article Stock && Pricing" on the running program over 1,000 ticked rows against the fake shop, which
+// adds 5 ms before every answer. Prints the job's total time against 1,000 x 5 ms, the longest stall of the
+// user-interface thread (a 5 ms timer on that thread records the largest gap between its ticks) and the time
+// the job's hand-overs spent on that thread. Targets: at most 1.2 x, no stall over 50 ms.
+#include "app/Startup.h"
+#include "app/TForm2.h"
+#include "app/Windows.h"
+#include "platform/UiBridge.h"
+#include "support/FakeShop.h"
+#include "support/ProgramFolderFixture.h"
+#include "table/ProductJob.h"
+#include "table/ProductTable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("CORVALENT_NO_STYLE", "1");
+    QApplication application(argc, argv);
+    constexpr int rows = 1000;
+    const int latencyMs
+        = qEnvironmentVariableIsSet("BENCH_LATENCY_MS") ? qEnvironmentVariableIntValue("BENCH_LATENCY_MS") : 5;
+
+    testsupport::FakeShop fake;
+    if (!fake.start())
+        return 1;
+    fixture::ProgramFolderFixture folder;
+    folder.writeStandardFiles(0);
+    QList<QStringList> table{fixture::ProgramFolderFixture::header()};
+    for (int n = 1; n <= rows; ++n) {
+        testsupport::FakeProduct p;
+        p.sku = QStringLiteral("SKU-%1").arg(n);
+        p.name = QStringLiteral("Product %1").arg(n);
+        const int id = fake.addProduct(p);
+        QStringList row(table.first().size());
+        row[1] = QString::number(id);
+        row[2] = p.sku;
+        row[4] = QStringLiteral("%1,95").arg(n % 90);
+        row[5] = QString::number(n % 80);
+        row[7] = p.name;
+        table.append(row);
+    }
+    folder.writeTable(QStringLiteral("settings/wc_data.csv"), table);
+
+    app::Program program(folder.path());
+    app::TForm2* main = program.windows().form2;
+    main->setShopSettings({fake.baseUrl(), fake.key(), fake.secret()});
+    platform::StringGrid& grid = main->productTable().grid();
+    grid.setAllTicked(true);
+    main->setProgressMaximum(grid.tickedCount());
+    fake.setLatency(latencyMs);
+    fake.clearRequests();
+
+    // The user-interface thread's longest stall: the largest gap between ticks of a 5 ms timer.
+    QElapsedTimer sinceTick;
+    qint64 longestGapNs = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+    });
+
+    QEventLoop loop;
+    int succeeded = 0, failed = 0;
+    QObject::connect(table::JobEvents::instance(), &table::JobEvents::jobEnded, &loop,
+                     [&](const QString&, int ok, int bad) {
+                         succeeded = ok;
+                         failed = bad;
+                         loop.quit();
+                     });
+    QAction* start = main->findChild<QAction*>(QStringLiteral("UpdateArticleStock1"));
+    platform::UiBridge::resetTotals();
+    ticker.start();
+    sinceTick.start();
+    QElapsedTimer total;
+    total.start();
+    QTimer::singleShot(0, start, &QAction::trigger); // from the event loop, as a menu click comes
+    loop.exec();
+    const double totalMs = total.nsecsElapsed() / 1e6;
+    ticker.stop();
+    longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
+    const platform::UiBridge::Totals steps = platform::UiBridge::totals();
+
+    const double floorMs = rows * double(latencyMs);
+    const double ratio = totalMs / floorMs;
+    const double stallMs = (longestGapNs / 1e6) - 5.0; // beyond the timer's own interval
+    std::printf("%d rows: %d updated, %d failed, %d requests, %d connection(s)\n", rows, succeeded, failed,
+                fake.requestCount(), fake.connectionCount());
+    std::printf("job total: %.0f ms = %.3f x %d x %d ms\n", totalMs, ratio, rows, latencyMs);
+    std::printf("user-interface thread: longest stall %.1f ms; hand-overs %lld steps, %.1f ms in all (%.1f %% of the "
+                "job), longest step %.2f ms\n",
+                stallMs, static_cast<long long>(steps.steps), steps.nanoseconds / 1e6,
+                100.0 * steps.nanoseconds / 1e6 / totalMs, steps.longestNanoseconds / 1e6);
+    std::printf("status: \"%s\"\n", qPrintable(main->statusText()));
+    const bool met = succeeded == rows && ratio <= 1.2 && stallMs <= 50.0;
+    std::printf("targets (<= 1.2 x, no stall over 50 ms): %s\n", met ? "met" : "missed");
+    return succeeded == rows ? 0 : 1;
+}

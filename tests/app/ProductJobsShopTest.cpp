@@ -1,0 +1,373 @@
+// The product jobs end to end: the running program on a temporary program folder against the fake shop, rows
+// ticked as the user ticks them, each job started from the context menu or "Update Changes"; checked are the
+// shop's state, the exact requests, the table's stamps and ids, the saved files and the status texts, and jobs
+// that meet a failing shop or a closing program.
+#include "app/JobStarters.h"
+#include "app/ShopOperations.h"
+#include "app/Startup.h"
+#include "app/TForm2.h"
+#include "app/Windows.h"
+#include "platform/HttpClient.h"
+#include "shop/TForm10.h"
+#include "shop/TForm11.h"
+#include "shop/TForm4.h"
+#include "shop/TForm5.h"
+#include "support/FakeShop.h"
+#include "support/ProgramFolderFixture.h"
+#include "table/Jobs.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using fixture::ProgramFolderFixture;
+using testsupport::FakeProduct;
+using testsupport::FakeShop;
+using testsupport::ShopFault;
+
+namespace {
+
+constexpr int waitMs = 20000;
+constexpr int HashColumn = 28;
+const QString OldStamp = QStringLiteral("1-3-2024 10:00:00");
+
+// A job's session with a read time-out short enough for a shop that never answers.
+class ShortSession : public platform::HttpTransport {
+public:
+    platform::Result<platform::HttpResponse> send(const platform::HttpRequest& request) override
+    {
+        platform::HttpRequest shorter = request;
+        shorter.readTimeoutMs = 800;
+        return m_session.send(shorter);
+    }
+    platform::HttpFailure lastFailure() const override { return m_session.lastFailure(); }
+
+private:
+    platform::HttpSession m_session;
+};
+
+struct Row {
+    QString id, sku, price, stock, title, stamp, image1, hash;
+};
+
+class ProductJobsShop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("CORVALENT_NO_STYLE", "1");
+        ASSERT_TRUE(shop.start());
+        folder.writeStandardFiles(0);
+    }
+    void TearDown() override
+    {
+        program.reset();
+        qunsetenv("CORVALENT_NO_STYLE");
+    }
+
+    int shopProduct(const QString& sku)
+    {
+        FakeProduct p;
+        p.sku = sku;
+        p.name = QStringLiteral("Shop ") + sku;
+        return shop.addProduct(p);
+    }
+    void start(const QList<Row>& rows)
+    {
+        QList<QStringList> table{ProgramFolderFixture::header()};
+        for (const Row& r : rows) {
+            QStringList cells(table.first().size());
+            cells[0] = r.stamp;
+            cells[1] = r.id;
+            cells[2] = r.sku;
+            cells[4] = r.price;
+            cells[5] = r.stock;
+            cells[6] = QStringLiteral("Banden");
+            cells[7] = r.title;
+            cells[10] = r.image1;
+            cells[HashColumn] = r.hash;
+            table.append(cells);
+        }
+        folder.writeTable(QStringLiteral("settings/wc_data.csv"), table);
+        program = std::make_unique<app::Program>(folder.path());
+        main = program->windows().form2;
+        main->setShopSettings({shop.baseUrl(), shop.key(), shop.secret()});
+        // The load stamps the row the cursor lands on; the tests start from the stamps they gave.
+        for (int i = 0; i < rows.size(); ++i)
+            grid().setCell(0, i + 1, rows[i].stamp);
+        app::connectProductJobs(program->windows(), app::shopOperations(program->windows(), [] {
+                                    return std::make_unique<ShortSession>();
+                                }));
+        ASSERT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
+    }
+
+    platform::StringGrid& grid() { return main->productTable().grid(); }
+    QString stamp(int secondsLater = 0) const
+    {
+        return main->productTable().stampFormat().toText(ProgramFolderFixture::moment.addSecs(secondsLater));
+    }
+    void tick(std::initializer_list<int> rows)
+    {
+        for (int row : rows)
+            grid().setData(grid().indexOf(0, row), Qt::Checked, Qt::CheckStateRole);
+    }
+    void run(const std::function<void()>& trigger)
+    {
+        QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
+        trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, waitMs));
+        ASSERT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, waitMs));
+    }
+    void runJob(const char* name)
+    {
+        run([&] { main->findChild<QAction*>(QLatin1String(name))->trigger(); });
+    }
+    QList<testsupport::RecordedRequest> writes() const
+    {
+        QList<testsupport::RecordedRequest> out;
+        for (const auto& r : shop.requests())
+            if (r.method != "GET")
+                out.append(r);
+        return out;
+    }
+
+    FakeShop shop;
+    ProgramFolderFixture folder;
+    std::unique_ptr<app::Program> program;
+    app::TForm2* main = nullptr;
+};
+
+TEST_F(ProductJobsShop, StockAndPricingSendsCappedStockPointPricesAndLinkedIds)
+{
+    const int a = shopProduct("SKU-1");
+    const int b = shopProduct("SKU-2");
+    start({{QString::number(a), "SKU-1", "12,50", "120", "Fiets", OldStamp, "", "H1"},
+           {QString::number(b), "SKU-2", "3", "7", "Band", OldStamp, "", "H1"},
+           {"", "SKU-3", "1", "1", "Nieuw", "", "", ""}});
+    program->windows().form10->upsells().generate(grid());
+    platform::StringGrid& crossSells = program->windows().form11->crossSells().grid();
+    crossSells.setRowCount(3);
+    crossSells.setRowCells(1, {"H1", QString::number(b), "SKU-2"});
+    crossSells.setRowCells(2, {"H1", QString::number(a), "SKU-1"});
+    tick({1, 2, 3});
+
+    runJob("UpdateArticleStock1");
+
+    const auto sent = writes();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].method, "PUT");
+    EXPECT_EQ(sent[0].decodedPath, QStringLiteral("/wp-json/wc/v3/products/%1").arg(a));
+    EXPECT_EQ(sent[0].body,
+              QStringLiteral(R"({"in_stock":"true","backorders":"no","manage_stock":"true","stock_quantity":"50",)"
+                             R"("price":"12.50","regular_price":"12.50","upsell_ids":"%1","cross_sell_ids":"%1,%2"})")
+                  .arg(b)
+                  .arg(a)
+                  .toUtf8());
+    EXPECT_EQ(shop.product(a)->stockQuantity, 50);
+    EXPECT_EQ(shop.product(a)->regularPrice, "12.50");
+    EXPECT_EQ(shop.product(a)->upsellIds, QList<int>{b});
+    EXPECT_EQ(shop.product(b)->stockQuantity, 7);
+    for (int row : {1, 2}) {
+        EXPECT_EQ(grid().cell(0, row), stamp());
+        EXPECT_TRUE(grid().ticked(row));
+    }
+    EXPECT_EQ(grid().cell(0, 3), "");
+    EXPECT_EQ(main->statusText(), "Updated 2 products, 0 failed.");
+    EXPECT_TRUE(main->productGridView()->isEnabled());
+    EXPECT_EQ(main->progressPosition(), 2);
+    // The shop's permalinks went into the product log; the starter's save holds the table before the job.
+    EXPECT_FALSE(program->windows().form5->productLogUrl(QString::number(a)).isEmpty());
+    EXPECT_TRUE(folder.read("settings/wc_data.csv").contains(OldStamp.toUtf8()));
+    EXPECT_FALSE(folder.read("settings/wc_data.csv").contains(stamp().toUtf8()));
+}
+
+TEST_F(ProductJobsShop, FullUpdateSendsKnownImagesByMediaIdAndStartsTheOrderPoll)
+{
+    const int a = shopProduct("SKU-1");
+    const int media = shop.addMedia("http://cdn.test/a.jpg");
+    start({{QString::number(a), "SKU-1", "5", "3", "Fiets", OldStamp, "http://cdn.test/a.jpg", ""}});
+    program->windows().form4->imageIds().add(QString::number(media), "http://cdn.test/a.jpg");
+    int polls = 0;
+    main->hooks().getOrders = [&] { ++polls; };
+    tick({1});
+
+    runJob("CheckState1");
+
+    const auto sent = writes();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].body.contains(R"("name":"Fiets")"));
+    EXPECT_TRUE(sent[0].body.contains(QStringLiteral(R"("images":[{"id":"%1","position":"0"}])").arg(media).toUtf8()))
+        << sent[0].body.toStdString();
+    EXPECT_FALSE(sent[0].body.contains("cdn.test"));
+    EXPECT_EQ(shop.product(a)->name, "Fiets");
+    EXPECT_EQ(polls, 1);
+    EXPECT_TRUE(folder.read("settings/db/images_id.csv").contains("cdn.test/a.jpg"));
+}
+
+TEST_F(ProductJobsShop, InsertCreatesTheRowsWithoutIdAndSavesTheIdsAndTheLog)
+{
+    const int existing = shopProduct("SKU-1");
+    start({{QString::number(existing), "SKU-1", "1", "1", "Oud", OldStamp, "", ""},
+           {"", "A#1~B", "12,50", "4", "Nieuw", OldStamp, "", ""},
+           {"", "SKU-3", "2", "1", "Ook nieuw", OldStamp, "", ""}});
+    tick({1, 2, 3});
+
+    runJob("SyncLine1");
+
+    const auto sent = writes();
+    ASSERT_GE(sent.size(), 2);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].decodedPath, "/wc-api/v3/products");
+    EXPECT_TRUE(sent[0].body.startsWith(R"({"product":{"sku":"A_1-o-B","title":"Nieuw","reviews_allowed":"false",)"
+                                        R"("price":"12.50","regular_price":"12.50",)"))
+        << sent[0].body.toStdString();
+    const auto created = shop.productBySku("A_1-o-B");
+    ASSERT_TRUE(created.has_value());
+    ASSERT_TRUE(shop.productBySku("SKU-3").has_value());
+    EXPECT_EQ(grid().cell(1, 2), QString::number(created->id));
+    EXPECT_EQ(grid().cell(1, 3), QString::number(shop.productBySku("SKU-3")->id));
+    EXPECT_EQ(grid().cell(0, 2), OldStamp); // the insert does not stamp
+    EXPECT_EQ(main->progressPosition(), 2);
+    EXPECT_EQ(main->statusText(), "Inserted 2 products, 0 failed.");
+    // The end saved the table with the new ids, then the product log with them.
+    EXPECT_TRUE(folder.read("settings/wc_data.csv").contains(QByteArray::number(created->id)));
+    EXPECT_TRUE(folder.read("settings/db/product_log.csv").contains(QByteArray::number(created->id)));
+}
+
+TEST_F(ProductJobsShop, DeleteUnlinksOnlyWhatTheShopDeleted)
+{
+    const int a = shopProduct("SKU-1");
+    const int b = shopProduct("SKU-2");
+    start({{QString::number(a), "SKU-1", "1", "1", "Een", OldStamp, "", ""},
+           {QString::number(b), "SKU-2", "2", "2", "Twee", OldStamp, "", ""}});
+    shop.addFault(ShopFault::of(ShopFault::Kind::Status)
+                      .withStatus(500)
+                      .forPath(QStringLiteral("/wp-json/wc/v3/products/%1").arg(b).toUtf8()));
+    tick({1, 2});
+
+    runJob("DeleteSelectedProducts1");
+
+    EXPECT_FALSE(shop.product(a).has_value());
+    EXPECT_TRUE(shop.product(b).has_value());
+    EXPECT_EQ(grid().cell(1, 1), "");
+    EXPECT_EQ(grid().cell(0, 1), stamp());
+    EXPECT_EQ(grid().cell(1, 2), QString::number(b));
+    EXPECT_EQ(grid().cell(0, 2), OldStamp);
+    EXPECT_EQ(grid().cell(7, 1), "Een"); // the row stays
+    EXPECT_EQ(main->statusText(), "Deleted 1 product, 1 failed.");
+    // The end saved the table with the unlinked row.
+    platform::StringGrid saved;
+    ASSERT_TRUE(saved.loadFromCSV(folder.file("settings/wc_data.csv")));
+    EXPECT_EQ(saved.cell(1, 1), "");
+    EXPECT_EQ(saved.cell(1, 2), QString::number(b));
+}
+
+TEST_F(ProductJobsShop, IdCheckFindsEmptiesOrKeepsIdsAndSavesTheLog)
+{
+    const int a = shopProduct("SKU-1");
+    const int c = shopProduct("SKU-3");
+    start({{"999", "SKU-1", "1", "1", "Een", OldStamp, "", ""},
+           {"888", "SKU-2", "1", "1", "Twee", OldStamp, "", ""},
+           {"777", " SKU-3 ", "1", "1", "Drie", OldStamp, "", ""},
+           {"666", "SKU-4", "1", "1", "Vier", OldStamp, "", ""}});
+    shop.addFault(ShopFault::of(ShopFault::Kind::Status).withStatus(500).forPath("/wc-api/v2/products/sku/SKU-4"));
+    tick({1, 2, 3, 4});
+
+    runJob("GetArticleID1");
+
+    EXPECT_EQ(grid().cell(1, 1), QString::number(a));
+    EXPECT_EQ(grid().cell(1, 2), ""); // the shop has no such SKU
+    EXPECT_EQ(grid().cell(1, 3), QString::number(c)); // looked up trimmed
+    EXPECT_EQ(grid().cell(1, 4), "666"); // the lookup failed: the id stays
+    EXPECT_EQ(main->statusText(), "Checked the IDs of 3 products, 1 failed.");
+    EXPECT_TRUE(main->productGridView()->isEnabled());
+    EXPECT_TRUE(folder.read("settings/wc_data.csv").contains(QByteArray::number(a)));
+    EXPECT_TRUE(folder.read("settings/db/product_log.csv").contains(QByteArray::number(a)));
+}
+
+TEST_F(ProductJobsShop, UpdateChangesSendsRowsChangedUnderFiveMinutesAgo)
+{
+    const int a = shopProduct("SKU-1");
+    const int b = shopProduct("SKU-2");
+    start({{QString::number(a), "SKU-1", "1,25", "3", "Een", OldStamp, "", ""},
+           {QString::number(b), "SKU-2", "2", "2", "Twee", OldStamp, "", ""}});
+    grid().setCell(0, 1, stamp(-299));
+    grid().setCell(0, 2, stamp(-300));
+
+    run([&] { main->findChild<QPushButton*>("Button12")->click(); });
+
+    const auto sent = writes();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].decodedPath, QStringLiteral("/wp-json/wc/v3/products/%1").arg(a));
+    EXPECT_FALSE(sent[0].body.contains("\"name\"")); // stock and prices only
+    EXPECT_TRUE(sent[0].body.contains(R"("price":"1.25")"));
+    EXPECT_EQ(grid().cell(0, 1), stamp());
+    EXPECT_EQ(grid().cell(0, 2), stamp(-300));
+    EXPECT_EQ(main->statusText(), "Updated 1 product, 0 failed.");
+}
+
+TEST_F(ProductJobsShop, AJobSurvivesAFailingShopAndLosesNothing)
+{
+    QList<Row> rows;
+    QList<int> ids;
+    for (int n = 1; n <= 4; ++n) {
+        ids.append(shopProduct(QStringLiteral("SKU-%1").arg(n)));
+        rows.append({QString::number(ids.last()), QStringLiteral("SKU-%1").arg(n), "9", "4", "P", OldStamp, "", ""});
+    }
+    start(rows);
+    auto path = [&](int n) { return QStringLiteral("/wp-json/wc/v3/products/%1").arg(ids[n]).toUtf8(); };
+    shop.addFault(ShopFault::of(ShopFault::Kind::Status).withStatus(500).forPath(path(0)));
+    shop.addFault(ShopFault::of(ShopFault::Kind::Html).forPath(path(1)));
+    shop.addFault(ShopFault::of(ShopFault::Kind::NoAnswer).times(1).forPath(path(2)));
+    tick({1, 2, 3, 4});
+    const QByteArray fileBefore = folder.read("settings/wc_data.csv");
+
+    runJob("UpdateArticleStock1");
+
+    EXPECT_EQ(main->statusText(), "Updated 1 product, 3 failed.");
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(grid().cell(0, row), OldStamp) << row; // picked up again next time
+        EXPECT_EQ(grid().cell(1, row), QString::number(ids[row - 1]));
+    }
+    EXPECT_EQ(grid().cell(0, 4), stamp());
+    EXPECT_EQ(shop.product(ids[3])->stockQuantity, 4);
+    EXPECT_TRUE(folder.dialogs.errors.isEmpty());
+    EXPECT_TRUE(main->productGridView()->isEnabled());
+
+    // Once the shop is well again, the same rows go through.
+    shop.clearFaults();
+    runJob("UpdateArticleStock1");
+    EXPECT_EQ(main->statusText(), "Updated 4 products, 0 failed.");
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(shop.product(ids[n])->stockQuantity, 4);
+    EXPECT_NE(folder.read("settings/wc_data.csv"), fileBefore);
+}
+
+TEST_F(ProductJobsShop, ClosingTheProgramMidRequestEndsTheJobPromptly)
+{
+    QList<Row> rows;
+    for (int n = 1; n <= 3; ++n)
+        rows.append({QString::number(shopProduct(QStringLiteral("SKU-%1").arg(n))), QStringLiteral("SKU-%1").arg(n),
+                     "9", "4", "P", OldStamp, "", ""});
+    start(rows);
+    // Without the short session of the other tests: a job waiting on the default 30 s read time-out.
+    app::connectProductJobs(program->windows(), app::shopOperations(program->windows()));
+    shop.addFault(ShopFault::of(ShopFault::Kind::NoAnswer));
+    tick({1, 2, 3});
+    main->findChild<QAction*>("UpdateArticleStock1")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shop.requestCount() >= 1; }, waitMs));
+    const QByteArray saved = folder.read("settings/wc_data.csv");
+    const QByteArray images = folder.read("settings/db/images_id.csv");
+    QElapsedTimer closing;
+    closing.start();
+    main->close();
+    program.reset();
+    EXPECT_LT(closing.elapsed(), 5000);
+    EXPECT_EQ(table::Jobs::running(), 0);
+    EXPECT_EQ(shop.requestCount(), 1);
+    EXPECT_EQ(folder.read("settings/wc_data.csv"), saved);
+    EXPECT_EQ(folder.read("settings/db/images_id.csv"), images);
+}
+
+} // namespace
