@@ -125,8 +125,8 @@ protected:
         c.productTable = &m_table;
         c.productLog = &m_log;
         c.imageIds = &m_images;
-        c.upsells = &m_upsells.grid();
-        c.crossSells = &m_crossSells.grid();
+        c.upsells = &m_upsells;
+        c.crossSells = &m_crossSells;
         c.attributes = &m_attributes;
         c.categories = &m_categories;
         c.tags = &m_tags;
