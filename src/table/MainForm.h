@@ -41,6 +41,8 @@ struct MainFormHooks
     std::function<void()> checkProductId;        // "Check Product ID"
     std::function<void()> updateChanges;         // the upload of recently changed rows ("Update Changes")
     std::function<void()> getOrders;             // the completed-order poll ("Get orders")
+    // True while the stock feed's automatic update runs (its "Start"/"Stop" button reads "Stop").
+    std::function<bool()> autoUpdateRunning;
     // The permalink the product log holds for a shop id; empty when there is none.
     std::function<QString(const QString& shopId)> productLogUrl;
     // Column 0 of the shop's attribute list (the attribute columns are shaded by it).

@@ -1,0 +1,236 @@
+#include "table/ProductJob.h"
+
+#include "platform/Clock.h"
+#include "platform/UiBridge.h"
+#include "table/Jobs.h"
+#include "table/MainForm.h"
+#include "table/ProductTable.h"
+
+#include <QtGlobal>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <utility>
+
+namespace table {
+
+namespace {
+// Jobs that have begun and not yet ended, and those of them that lock the table. Two jobs may run at once:
+// the table stays locked and the busy indicator runs until the last of them has ended.
+std::atomic<int> activeJobs{0};
+std::atomic<int> lockingJobs{0};
+
+struct Claims {
+    std::mutex mutex;
+    std::condition_variable released;
+    std::set<std::pair<const void*, platform::StringGrid::RowId>> rows;
+};
+
+Claims& claims()
+{
+    static Claims c;
+    return c;
+}
+} // namespace
+
+bool takesRow(RowChoice choice, const platform::StringGrid& grid, int row, const platform::StampFormat& stamps,
+              const QDateTime& now)
+{
+    const bool hasId = !grid.cell(ProductTable::IdColumn, row).isEmpty();
+    switch (choice) {
+    case RowChoice::TickedWithoutId:
+        return grid.ticked(row) && !hasId;
+    case RowChoice::TickedWithId:
+        return grid.ticked(row) && hasId;
+    case RowChoice::Ticked:
+        return grid.ticked(row);
+    case RowChoice::RecentlyChanged: {
+        const QString stamp = grid.cell(ProductTable::StampColumn, row);
+        if (stamp.isEmpty() || !hasId)
+            return false;
+        const std::optional<QDateTime> moment = stamps.parse(stamp);
+        return moment && qAbs(moment->secsTo(now)) < RecentSeconds;
+    }
+    }
+    return false;
+}
+
+QString summaryText(const QString& verb, const JobOutcome& outcome)
+{
+    return QStringLiteral("%1 %2 %3, %4 failed.")
+        .arg(verb)
+        .arg(outcome.succeeded)
+        .arg(outcome.succeeded == 1 ? QStringLiteral("product") : QStringLiteral("products"))
+        .arg(outcome.failed);
+}
+
+JobEvents* JobEvents::instance()
+{
+    static JobEvents events;
+    return &events;
+}
+
+// --- row claims ---------------------------------------------------------------------------------------
+
+bool RowClaims::claim(const void* table, platform::StringGrid::RowId row)
+{
+    Claims& c = claims();
+    std::lock_guard lock(c.mutex);
+    return c.rows.insert({table, row}).second;
+}
+
+void RowClaims::release(const void* table, platform::StringGrid::RowId row)
+{
+    Claims& c = claims();
+    {
+        std::lock_guard lock(c.mutex);
+        c.rows.erase({table, row});
+    }
+    c.released.notify_all();
+}
+
+void RowClaims::waitForRelease(const void* table, platform::StringGrid::RowId row)
+{
+    Claims& c = claims();
+    std::unique_lock lock(c.mutex);
+    // The stop flag is not signalled through the condition, so look at it now and then.
+    while (c.rows.count({table, row}) && !platform::UiBridge::stopping())
+        c.released.wait_for(lock, std::chrono::milliseconds(20));
+}
+
+bool RowClaims::claimed(const void* table, platform::StringGrid::RowId row)
+{
+    Claims& c = claims();
+    std::lock_guard lock(c.mutex);
+    return c.rows.count({table, row}) > 0;
+}
+
+// --- the frame ------------------------------------------------------------------------------------------
+
+ProductJob* ProductJob::launch(MainForm& main, JobSpec spec)
+{
+    auto* job = new ProductJob(main, std::move(spec));
+    connect(job, &QThread::finished, job, &QObject::deleteLater);
+    Jobs::track(job);
+    job->start();
+    return job;
+}
+
+ProductJob::ProductJob(MainForm& main, JobSpec spec)
+    : m_main(main)
+    , m_spec(std::move(spec))
+{
+    setObjectName(m_spec.className);
+}
+
+bool ProductJob::begin()
+{
+    return platform::UiBridge::call([this] {
+        m_main.setBusy(true);
+        m_main.setStatusText(m_spec.statusText);
+        if (m_spec.stockAndPricingOnly)
+            m_main.setSyncOnlyStockAndPricing(*m_spec.stockAndPricingOnly);
+        // The mode is the job's from here on; a later job that sets it otherwise does not change it.
+        m_mode = m_main.syncOnlyStockAndPricing();
+        ++activeJobs;
+        if (m_spec.lockTable) {
+            ++lockingJobs;
+            m_main.setTableLocked(true);
+            m_main.setProgressPosition(0);
+        }
+        const platform::StringGrid& grid = m_main.productTable().grid();
+        m_rows.reserve(static_cast<size_t>(qMax(0, grid.rowCount() - 1)));
+        for (int row = 1; row < grid.rowCount(); ++row)
+            m_rows.push_back(grid.idOf(row));
+    });
+}
+
+ProductJob::Found ProductJob::next(platform::StringGrid::RowId& row, bool countDone)
+{
+    Found found = Found::End;
+    const bool handed = platform::UiBridge::call([&] {
+        if (countDone)
+            m_main.setProgressPosition(m_main.progressPosition() + 1);
+        const ProductTable& table = m_main.productTable();
+        const platform::StringGrid& grid = table.grid();
+        const QDateTime now
+            = m_spec.rows == RowChoice::RecentlyChanged ? platform::Clock::current().now() : QDateTime();
+        const size_t limit = qMin(m_rows.size(), m_next + ScanChunk);
+        while (m_next < limit) {
+            const platform::StringGrid::RowId id = m_rows[m_next];
+            const int at = grid.rowOf(id); // -1 once deleted or hidden by a filter
+            if (at < 1 || !takesRow(m_spec.rows, grid, at, table.stampFormat(), now)) {
+                ++m_next;
+                continue;
+            }
+            row = id;
+            if (!RowClaims::claim(&grid, id)) {
+                found = Found::Busy; // looked at again once the other job lets go of it
+                return;
+            }
+            ++m_next;
+            found = Found::Row;
+            return;
+        }
+        found = m_next < m_rows.size() ? Found::More : Found::End;
+    });
+    return handed ? found : Found::End;
+}
+
+void ProductJob::run()
+{
+    JobOutcome outcome;
+    if (!begin()) {
+        finish(outcome, false);
+        return;
+    }
+    const void* grid = &m_main.productTable().grid();
+    RowOperation operation = m_spec.makeOperation ? m_spec.makeOperation(m_mode) : RowOperation();
+    bool countDone = false;
+    for (;;) {
+        platform::StringGrid::RowId row = platform::StringGrid::NoRow;
+        const Found found = next(row, countDone);
+        countDone = false;
+        if (found == Found::End)
+            break;
+        if (found == Found::More)
+            continue;
+        if (found == Found::Busy) {
+            RowClaims::waitForRelease(grid, row);
+            continue;
+        }
+        const platform::Result<void> done
+            = operation ? operation(row) : platform::Error{QStringLiteral("No row operation.")};
+        RowClaims::release(grid, row);
+        if (done)
+            ++outcome.succeeded;
+        else
+            ++outcome.failed;
+        countDone = m_spec.lockTable;
+    }
+    operation = {}; // its shop session ends on this thread
+    finish(outcome, true);
+}
+
+void ProductJob::finish(const JobOutcome& outcome, bool begun)
+{
+    if (!begun)
+        return; // the program is closing: nothing was shown, nothing to restore
+    --activeJobs;
+    if (m_spec.lockTable)
+        --lockingJobs;
+    platform::UiBridge::call([&] {
+        if (m_spec.lockTable && lockingJobs.load() == 0)
+            m_main.setTableLocked(false);
+        m_main.setBusy(activeJobs.load() > 0);
+        // Failures stay visible: the summary stays on screen until the next status text.
+        m_main.setStatusText(summaryText(m_spec.doneVerb, outcome));
+        if (m_spec.end)
+            m_spec.end(outcome);
+        emit JobEvents::instance()->jobEnded(m_spec.className, outcome.succeeded, outcome.failed);
+    });
+}
+
+} // namespace table

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "platform/Result.h"
+#include "platform/StampFormat.h"
+#include "platform/StringGrid.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace table {
+
+class MainForm;
+
+// Which product rows a job takes. Ticks, ids and stamps are read when the job reaches the row.
+enum class RowChoice {
+    TickedWithoutId, // ticked, column 1 empty
+    TickedWithId, // ticked, column 1 not empty (a lone blank counts as an id)
+    Ticked, // ticked, with or without id
+    RecentlyChanged, // stamp and id not empty, stamp under RecentSeconds from now either way; ticks ignored
+};
+
+// How far from the present moment a stamp may lie for "Update Changes" to take its row.
+constexpr qint64 RecentSeconds = 300;
+
+// Whether the job takes product row `row` (shown index space) now. A stamp that does not read back as a
+// date-time in the table's format makes the row not taken.
+bool takesRow(RowChoice choice, const platform::StringGrid& grid, int row, const platform::StampFormat& stamps,
+              const QDateTime& now);
+
+// What one row operation does to one row, found by its stable id; the error says why the row failed. It runs
+// on the job's worker thread and hands every cell read or write to the user-interface thread itself.
+using RowOperation = std::function<platform::Result<void>(platform::StringGrid::RowId row)>;
+
+struct JobOutcome {
+    int succeeded = 0;
+    int failed = 0;
+};
+
+// "<verb> <n> product(s), <m> failed." — what the status line says when a job has ended.
+QString summaryText(const QString& verb, const JobOutcome& outcome);
+
+// One product job: what the frame shows, which rows it takes, what it runs per row and how it ends.
+struct JobSpec {
+    QString className; // the worker's object name ("thread7")
+    QString statusText; // shown while the job runs (the display form: one "&")
+    QString doneVerb; // the summary's verb ("Updated")
+    // Ticked: stock and prices only; not ticked: everything; none: the update mode stays as it is.
+    std::optional<bool> stockAndPricingOnly;
+    bool lockTable = false; // disables the table and counts the progress bar
+    RowChoice rows = RowChoice::TickedWithId;
+    // Called once on the worker before the first row, with the job's update mode; the operation it gives
+    // is used for every row and destroyed on the worker when the job ends.
+    std::function<RowOperation(bool stockAndPricingOnly)> makeOperation;
+    // The job's own end, on the user-interface thread, after the frame has restored the status controls
+    // and shown the summary (saves, the order poll, the automatic-update status).
+    std::function<void(const JobOutcome&)> end;
+};
+
+// Tells who listens (tests, the automatic update) that a job has ended; on the user-interface thread.
+class JobEvents : public QObject {
+    Q_OBJECT
+
+public:
+    static JobEvents* instance();
+
+signals:
+    void jobEnded(const QString& className, int succeeded, int failed);
+};
+
+// The frame every product job shares, on a worker thread of its own: shows the job's status, sets the
+// update mode, locks the table and resets the progress where the job says so, walks the product rows from
+// the first to the last in order running the row operation on each row it takes, then restores the status
+// controls and runs the job's end.
+//
+// The rows are the table's shown rows when the job begins, remembered by stable row id, so the user may
+// sort, filter or insert rows meanwhile; a row deleted or hidden since is passed over. Every look at the
+// table or a control is handed to the user-interface thread and waited for; only the row operation's
+// shop calls run here. While a job changes a row, a second job that reaches the same row waits for it.
+// Once the program is closing, the job ends at the next hand-over without touching anything.
+class ProductJob : public QThread {
+    Q_OBJECT
+
+public:
+    // Creates the job and starts it; it deletes itself when it has ended and is tracked by Jobs.
+    static ProductJob* launch(MainForm& main, JobSpec spec);
+
+    // Rows examined per hand-over while looking for the next taken row, so that a long table without
+    // taken rows never holds the user-interface thread for long.
+    static constexpr int ScanChunk = 2000;
+
+protected:
+    void run() override;
+
+private:
+    ProductJob(MainForm& main, JobSpec spec);
+
+    enum class Found { Row, Busy, More, End };
+    bool begin();
+    Found next(platform::StringGrid::RowId& row, bool countDone);
+    void finish(const JobOutcome& outcome, bool begun);
+
+    MainForm& m_main;
+    JobSpec m_spec;
+    bool m_mode = true;
+    std::vector<platform::StringGrid::RowId> m_rows;
+    size_t m_next = 0;
+};
+
+// The rows running jobs are changing right now, shared by all jobs, so two jobs never change one row at
+// the same moment. Safe from any thread.
+class RowClaims {
+public:
+    // False when another job holds the row.
+    static bool claim(const void* table, platform::StringGrid::RowId row);
+    static void release(const void* table, platform::StringGrid::RowId row);
+    // Returns once the row is free or the program is closing.
+    static void waitForRelease(const void* table, platform::StringGrid::RowId row);
+    static bool claimed(const void* table, platform::StringGrid::RowId row);
+};
+
+} // namespace table

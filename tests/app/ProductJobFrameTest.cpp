@@ -1,0 +1,484 @@
+// The product jobs' frame on the running program with fake row operations: which rows each job takes, the
+// status controls during and after a job, the job's end, rows followed by id while the user sorts or
+// deletes, two jobs at once, and closing the program mid-job.
+#include "app/JobStarters.h"
+#include "app/Startup.h"
+#include "app/TForm2.h"
+#include "app/Windows.h"
+#include "platform/GridView.h"
+#include "platform/UiBridge.h"
+#include "shop/TForm5.h"
+#include "support/ProgramFolderFixture.h"
+#include "table/Jobs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using fixture::ProgramFolderFixture;
+using shop::ProductJobKind;
+using RowId = platform::StringGrid::RowId;
+
+namespace {
+
+constexpr int waitMs = 10000;
+
+// Holds row operations until opened (or the program closes), so a test can look at a job mid-way.
+class Gate {
+public:
+    void pass()
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_arrived;
+        while (!m_open && !platform::UiBridge::stopping())
+            m_cv.wait_for(lock, std::chrono::milliseconds(10));
+    }
+    void open()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_cv.notify_all();
+    }
+    int arrived()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_arrived;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_open = false;
+    int m_arrived = 0;
+};
+
+struct Call {
+    ProductJobKind kind;
+    bool stockAndPricingOnly;
+    QString sku;
+};
+
+// Row operations that read the row's SKU by id, fail for chosen SKUs and otherwise mark column 3 "done".
+class FakeOperations {
+public:
+    explicit FakeOperations(platform::StringGrid& grid)
+        : m_grid(grid)
+    {
+    }
+
+    shop::OperationFactory factory()
+    {
+        return [this](ProductJobKind kind, bool mode) -> table::RowOperation {
+            return [this, kind, mode](RowId row) -> platform::Result<void> {
+                QString sku;
+                if (!platform::UiBridge::call([&] { sku = m_grid.cellById(row, 2); }))
+                    return platform::Error{QStringLiteral("closing")};
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_calls.append({kind, mode, sku});
+                }
+                if (Gate* gate = m_gates.value(sku, m_gate))
+                    gate->pass();
+                if (failing.contains(sku))
+                    return platform::Error{QStringLiteral("The shop refused the request.")};
+                platform::UiBridge::call([&] { m_grid.setCellById(row, 3, QStringLiteral("done")); });
+                return {};
+            };
+        };
+    }
+
+    QStringList skus()
+    {
+        std::lock_guard lock(m_mutex);
+        QStringList out;
+        for (const Call& c : m_calls)
+            out.append(c.sku);
+        return out;
+    }
+    QList<Call> calls()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    void gateAll(Gate* gate) { m_gate = gate; }
+    void gateSku(const QString& sku, Gate* gate) { m_gates.insert(sku, gate); }
+
+    QSet<QString> failing;
+
+private:
+    platform::StringGrid& m_grid;
+    std::mutex m_mutex;
+    QList<Call> m_calls;
+    Gate* m_gate = nullptr;
+    QHash<QString, Gate*> m_gates;
+};
+
+class JobFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("CORVALENT_NO_STYLE", "1");
+        folder.writeStandardFiles(10);
+        program = std::make_unique<app::Program>(folder.path());
+        main = program->windows().form2;
+        ops = std::make_unique<FakeOperations>(grid());
+        app::connectProductJobs(program->windows(), ops->factory());
+        ASSERT_TRUE(folder.dialogs.errors.isEmpty());
+    }
+    void TearDown() override
+    {
+        program.reset();
+        qunsetenv("CORVALENT_NO_STYLE");
+    }
+
+    platform::StringGrid& grid() { return main->productTable().grid(); }
+    QString stampAt(int secondsLater) const
+    {
+        return main->productTable().stampFormat().toText(ProgramFolderFixture::moment.addSecs(secondsLater));
+    }
+    // A tick as the user makes it (the tick count sets the progress bar's maximum).
+    void tick(std::initializer_list<int> rows)
+    {
+        for (int row : rows)
+            grid().setData(grid().indexOf(0, row), Qt::Checked, Qt::CheckStateRole);
+    }
+    QAction* action(const char* name) { return main->findChild<QAction*>(QLatin1String(name)); }
+    QLabel* label() { return main->findChild<QLabel*>("Label21"); }
+    QProgressBar* progress() { return main->findChild<QProgressBar*>("ProgressBar1"); }
+    bool tableEnabled() { return main->productGridView()->isEnabled(); }
+
+    // Triggers the starter and waits for the job's end; the spy is made first so no end is missed.
+    void runToEnd(const std::function<void()>& trigger, int jobs = 1)
+    {
+        QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
+        trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended.count() >= jobs; }, waitMs));
+        EXPECT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, waitMs));
+    }
+    void runJob(const char* actionName)
+    {
+        runToEnd([&] { action(actionName)->trigger(); });
+    }
+    void clickUpdateChanges()
+    {
+        runToEnd([&] { main->findChild<QPushButton*>("Button12")->click(); });
+    }
+
+    ProgramFolderFixture folder;
+    std::unique_ptr<app::Program> program;
+    app::TForm2* main = nullptr;
+    std::unique_ptr<FakeOperations> ops;
+};
+
+// The standard rows: odd rows have a stamp and no id, even rows an id and no stamp; SKU-<row>.
+TEST_F(JobFrame, EachJobTakesItsRowsInTableOrder)
+{
+    struct Case {
+        const char* action;
+        ProductJobKind kind;
+        QStringList skus;
+    };
+    const QList<Case> cases = {
+        {"SyncLine1", ProductJobKind::Insert, {"SKU-1", "SKU-3", "SKU-5"}},
+        {"NewAttributes1", ProductJobKind::Attributes, {"SKU-2", "SKU-4", "SKU-6"}},
+        {"UpdateArticleStock1", ProductJobKind::StockAndPricing, {"SKU-2", "SKU-4", "SKU-6"}},
+        {"CheckState1", ProductJobKind::FullUpdate, {"SKU-2", "SKU-4", "SKU-6"}},
+        {"DeleteSelectedProducts1", ProductJobKind::Delete, {"SKU-2", "SKU-4", "SKU-6"}},
+        {"GetArticleID1", ProductJobKind::CheckId, {"SKU-1", "SKU-2", "SKU-3", "SKU-4", "SKU-5", "SKU-6"}},
+    };
+    tick({1, 2, 3, 4, 5, 6});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const int before = static_cast<int>(ops->calls().size());
+        runJob(c.action);
+        QStringList skus;
+        const QList<Call> calls = ops->calls();
+        for (int i = before; i < calls.size(); ++i) {
+            EXPECT_EQ(calls[i].kind, c.kind);
+            skus.append(calls[i].sku);
+        }
+        EXPECT_EQ(skus, c.skus);
+    }
+}
+
+TEST_F(JobFrame, InsertOfThreeTickedRowsOneWithAnIdInsertsTwoAndCountsTwo)
+{
+    tick({1, 2, 3});
+    ASSERT_EQ(progress()->maximum(), 3);
+    runJob("SyncLine1");
+    EXPECT_EQ(ops->skus(), (QStringList{"SKU-1", "SKU-3"}));
+    EXPECT_EQ(main->progressPosition(), 2);
+    EXPECT_EQ(progress()->value(), 2);
+    EXPECT_EQ(label()->text(), "Inserted 2 products, 0 failed.");
+}
+
+TEST_F(JobFrame, ABlankIdCountsAsAnId)
+{
+    grid().setCell(1, 1, QStringLiteral(" "));
+    tick({1, 3});
+    runJob("UpdateArticleStock1");
+    EXPECT_EQ(ops->skus(), (QStringList{"SKU-1"}));
+}
+
+TEST_F(JobFrame, WhileRunningTheStatusShowsTheJobAndTheTableIsLockedWhereTheJobSaysSo)
+{
+    struct Case {
+        const char* action;
+        QString text;
+        bool locks;
+    };
+    const QList<Case> cases = {
+        {"SyncLine1", "processing data... please wait", true},
+        {"NewAttributes1", "Updating product filters, please wait...", true},
+        {"UpdateArticleStock1", "Updating product info's, please wait...", true},
+        {"CheckState1", "Updating product info's, please wait...", true},
+        {"DeleteSelectedProducts1", "Deleting products, please wait...", true},
+        {"GetArticleID1", "Checking Product ID's, please wait.", false},
+        {"Button12", "Updating stock & pricing, please wait...", false},
+    };
+    grid().setCell(0, 2, stampAt(-10)); // a recent change with an id for "Update Changes"
+    tick({1, 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        Gate gate;
+        ops->gateAll(&gate);
+        main->setProgressPosition(5);
+        QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
+        if (QAction* a = action(c.action))
+            a->trigger();
+        else
+            main->findChild<QPushButton*>(c.action)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.arrived() == 1; }, waitMs));
+        EXPECT_EQ(label()->text(), c.text);
+        EXPECT_TRUE(main->statusVisible());
+        EXPECT_TRUE(main->busy());
+        EXPECT_EQ(tableEnabled(), !c.locks);
+        EXPECT_EQ(main->progressPosition(), c.locks ? 0 : 5);
+        gate.open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, waitMs));
+        EXPECT_TRUE(tableEnabled());
+        EXPECT_FALSE(main->busy());
+        EXPECT_TRUE(main->statusVisible());
+        EXPECT_EQ(main->progressPosition(), c.locks ? 1 : 5);
+        ops->gateAll(nullptr);
+    }
+}
+
+TEST_F(JobFrame, FailedRowsAreCountedInTheEndText)
+{
+    tick({2, 4, 6, 8});
+    ops->failing = {"SKU-4", "SKU-8"};
+    runJob("UpdateArticleStock1");
+    EXPECT_EQ(label()->text(), "Updated 2 products, 2 failed.");
+    EXPECT_TRUE(main->statusVisible());
+    EXPECT_EQ(main->progressPosition(), 4); // failed rows were processed too
+    EXPECT_TRUE(folder.dialogs.errors.isEmpty());
+
+    ops->failing = {"SKU-2"};
+    grid().setData(grid().indexOf(0, 4), Qt::Unchecked, Qt::CheckStateRole);
+    grid().setData(grid().indexOf(0, 6), Qt::Unchecked, Qt::CheckStateRole);
+    grid().setData(grid().indexOf(0, 8), Qt::Unchecked, Qt::CheckStateRole);
+    runJob("DeleteSelectedProducts1");
+    EXPECT_EQ(label()->text(), "Deleted 0 products, 1 failed.");
+}
+
+TEST_F(JobFrame, TheModeIsSetByTheJobAndFixedForItsRows)
+{
+    auto* checkBox8 = main->findChild<QCheckBox*>("CheckBox8");
+    tick({2});
+    runJob("CheckState1");
+    EXPECT_FALSE(checkBox8->isChecked());
+    runJob("DeleteSelectedProducts1"); // leaves the mode as it is
+    EXPECT_FALSE(checkBox8->isChecked());
+    runJob("UpdateArticleStock1");
+    EXPECT_TRUE(checkBox8->isChecked());
+    const QList<Call> calls = ops->calls();
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_FALSE(calls[0].stockAndPricingOnly);
+    EXPECT_FALSE(calls[1].stockAndPricingOnly);
+    EXPECT_TRUE(calls[2].stockAndPricingOnly);
+
+    // A job that starts later with the other mode leaves a running job's mode alone.
+    Gate gate;
+    ops->gateSku("SKU-2", &gate);
+    tick({4});
+    QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
+    action("CheckState1")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.arrived() == 1; }, waitMs));
+    action("UpdateArticleStock1")->trigger(); // waits at SKU-2, which the first job holds
+    EXPECT_TRUE(QTest::qWaitFor([&] { return checkBox8->isChecked(); }, waitMs));
+    gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 2; }, waitMs));
+    QHash<QString, QList<bool>> modes;
+    for (const Call& c : ops->calls().mid(3))
+        modes[c.sku].append(c.stockAndPricingOnly);
+    EXPECT_EQ(modes.value("SKU-4").size(), 2);
+    EXPECT_TRUE(modes.value("SKU-4").contains(false)); // the full update's row stayed a full update
+    EXPECT_TRUE(modes.value("SKU-4").contains(true));
+}
+
+TEST_F(JobFrame, UpdateChangesTakesRowsChangedUnderFiveMinutesAgoEitherWay)
+{
+    // Row 2.. have ids (even rows) or get one.
+    for (int row = 1; row <= 10; ++row)
+        grid().setCell(1, row, QString::number(2000 + row));
+    grid().setCell(0, 1, stampAt(-299));
+    grid().setCell(0, 2, stampAt(-300));
+    grid().setCell(0, 3, stampAt(299));
+    grid().setCell(0, 4, stampAt(300));
+    grid().setCell(0, 5, QString());
+    grid().setCell(0, 6, QStringLiteral("yesterday"));
+    grid().setCell(0, 7, stampAt(0));
+    grid().setCell(1, 7, QString()); // no id
+    grid().setCell(0, 8, stampAt(-1));
+    grid().setCell(0, 9, QStringLiteral("1-3-2024 10:00:00")); // two days old
+    grid().setCell(0, 10, QStringLiteral("1-3-2024 10:00:00"));
+    tick({9}); // ticks play no part
+    main->setProgressPosition(1);
+    clickUpdateChanges();
+    EXPECT_EQ(ops->skus(), (QStringList{"SKU-1", "SKU-3", "SKU-8"}));
+    const QList<Call> calls = ops->calls();
+    for (const Call& c : calls) {
+        EXPECT_EQ(c.kind, ProductJobKind::RecentChanges);
+        EXPECT_TRUE(c.stockAndPricingOnly);
+    }
+    EXPECT_EQ(main->progressPosition(), 1); // not counted
+    EXPECT_EQ(label()->text(), "Updated 3 products, 0 failed.");
+    EXPECT_FALSE(main->busy());
+}
+
+TEST_F(JobFrame, UpdateChangesWhileTheAutomaticUpdateRunsKeepsItsStatusShown)
+{
+    bool running = true;
+    main->hooks().autoUpdateRunning = [&] { return running; };
+    grid().setCell(0, 2, stampAt(-5));
+    grid().setCell(0, 4, stampAt(-5));
+    clickUpdateChanges();
+    EXPECT_EQ(label()->text(), "Auto Update stock & pricing active...");
+    EXPECT_TRUE(main->statusVisible());
+    EXPECT_TRUE(main->busy());
+
+    ops->failing = {"SKU-4"};
+    clickUpdateChanges();
+    EXPECT_EQ(label()->text(), "Auto Update stock & pricing active... Updated 1 product, 1 failed.");
+
+    running = false;
+    clickUpdateChanges();
+    EXPECT_EQ(label()->text(), "Updated 1 product, 1 failed.");
+    EXPECT_FALSE(main->busy());
+}
+
+TEST_F(JobFrame, EndsSaveTheTableAndLogAndTheFullUpdateStartsTheOrderPoll)
+{
+    int polls = 0;
+    main->hooks().getOrders = [&] { ++polls; };
+    const QByteArray logBefore = folder.read("settings/db/product_log.csv");
+
+    // The full update with no row taken still starts the order poll.
+    runJob("CheckState1");
+    EXPECT_TRUE(ops->calls().isEmpty());
+    EXPECT_EQ(polls, 1);
+    EXPECT_EQ(label()->text(), "Updated 0 products, 0 failed.");
+
+    // Insert: the starter saves the table as it was, the end saves it with the job's changes and the log.
+    program->windows().form5->productLog().add(QStringLiteral("77"), QStringLiteral("https://shop.test/p77"));
+    tick({1});
+    runJob("SyncLine1");
+    EXPECT_TRUE(folder.read("settings/wc_data.csv").contains("done"));
+    EXPECT_NE(folder.read("settings/db/product_log.csv"), logBefore);
+    EXPECT_TRUE(folder.read("settings/db/product_log.csv").contains("https://shop.test/p77"));
+
+    // Delete and the id check save the table at their end; stock and pricing leaves it to the next save.
+    struct Case {
+        const char* action;
+        bool savedAtEnd;
+    };
+    for (const Case& c : {Case{"DeleteSelectedProducts1", true}, Case{"GetArticleID1", true},
+                          Case{"UpdateArticleStock1", false}, Case{"NewAttributes1", false}}) {
+        SCOPED_TRACE(c.action);
+        grid().setCell(3, 2, QString());
+        tick({2});
+        ASSERT_TRUE(main->saveProductGrid());
+        runJob(c.action);
+        EXPECT_EQ(folder.read("settings/wc_data.csv").count("done"), c.savedAtEnd ? 2 : 1);
+        ASSERT_TRUE(main->saveProductGrid());
+    }
+    EXPECT_EQ(polls, 1);
+}
+
+TEST_F(JobFrame, TheStarterSavesTheTableAsItWasBeforeTheJob)
+{
+    tick({2});
+    runJob("UpdateArticleStock1");
+    EXPECT_EQ(grid().cell(3, 2), "done");
+    EXPECT_FALSE(folder.read("settings/wc_data.csv").contains("done"));
+}
+
+TEST_F(JobFrame, AJobFollowsItsRowsWhileTheUserSortsAndDeletes)
+{
+    Gate gate;
+    ops->gateSku("SKU-2", &gate);
+    tick({2, 4, 6, 8});
+    QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
+    action("GetArticleID1")->trigger(); // leaves the table enabled
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.arrived() == 1; }, waitMs));
+    grid().sortByColumn(2, Qt::DescendingOrder); // SKU-9 ... SKU-1, SKU-10
+    for (int row = 1; row < grid().rowCount(); ++row)
+        if (grid().cell(2, row) == "SKU-6")
+            grid().removeRow(row);
+    gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, waitMs));
+    EXPECT_EQ(ops->skus(), (QStringList{"SKU-2", "SKU-4", "SKU-8"}));
+    for (int row = 1; row < grid().rowCount(); ++row) {
+        const QString sku = grid().cell(2, row);
+        const bool done = sku == "SKU-2" || sku == "SKU-4" || sku == "SKU-8";
+        EXPECT_EQ(grid().cell(3, row), done ? "done" : "") << sku.toStdString();
+    }
+}
+
+TEST_F(JobFrame, TwoJobsNeverChangeOneRowAtOnceAndTheTableStaysLockedUntilBothEnd)
+{
+    Gate gate;
+    ops->gateSku("SKU-4", &gate);
+    tick({2, 4, 6});
+    QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
+    action("UpdateArticleStock1")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.arrived() == 1; }, waitMs));
+    grid().setCell(0, 2, stampAt(-1));
+    grid().setCell(0, 4, stampAt(-1));
+    main->findChild<QPushButton*>("Button12")->click(); // SKU-2 runs, then waits for SKU-4
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ops->skus().count("SKU-2") == 2; }, waitMs));
+    EXPECT_EQ(ops->skus().count("SKU-4"), 1); // not entered twice
+    EXPECT_FALSE(tableEnabled());
+    gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 2; }, waitMs));
+    EXPECT_EQ(ops->skus().count("SKU-4"), 2);
+    EXPECT_TRUE(tableEnabled());
+    EXPECT_FALSE(main->busy());
+}
+
+TEST_F(JobFrame, ClosingTheProgramMidJobEndsItCleanly)
+{
+    Gate gate;
+    ops->gateAll(&gate);
+    tick({2, 4, 6});
+    action("UpdateArticleStock1")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.arrived() == 1; }, waitMs));
+    const QByteArray before = folder.read("settings/wc_data.csv");
+    EXPECT_EQ(table::Jobs::running(), 1);
+    main->close();
+    program.reset(); // stops the job and waits for it, bounded
+    EXPECT_EQ(table::Jobs::running(), 0);
+    EXPECT_EQ(ops->skus(), (QStringList{"SKU-2"}));
+    EXPECT_EQ(folder.read("settings/wc_data.csv"), before);
+}
+
+} // namespace
