@@ -1,12 +1,12 @@
 #include "app/Windows.h"
 
-#include "app/TForm10.h"
-#include "app/TForm11.h"
 #include "app/TForm2.h"
 #include "app/TForm6.h"
 #include "app/TForm7.h"
 #include "app/TForm8.h"
 #include "app/TForm9.h"
+#include "shop/TForm10.h"
+#include "shop/TForm11.h"
 #include "shop/TForm13.h"
 #include "shop/TForm3.h"
 #include "shop/TForm4.h"
@@ -58,8 +58,8 @@ Windows& createWindows()
     w.form7 = new TForm7(main);
     w.form8 = new TForm8(main);
     w.form9 = new TForm9(main);
-    w.form10 = new TForm10(main);
-    w.form11 = new TForm11(main);
+    w.form10 = new shop::TForm10(&w.form2->productTable().grid());
+    w.form11 = new shop::TForm11(&w.form2->productTable().grid());
     w.form13 = new shop::TForm13();
 
     // The other windows stay on top of the main window and off the taskbar. They are not its

@@ -11,14 +11,14 @@ class TForm6;
 class TForm7;
 class TForm8;
 class TForm9;
-class TForm10;
-class TForm11;
 } // namespace app
 
 namespace shop {
 class TForm3;
 class TForm4;
 class TForm5;
+class TForm10;
+class TForm11;
 class TForm13;
 } // namespace shop
 
@@ -35,8 +35,8 @@ struct Windows
     TForm7* form7 = nullptr;
     TForm8* form8 = nullptr;
     TForm9* form9 = nullptr;
-    TForm10* form10 = nullptr;
-    TForm11* form11 = nullptr;
+    shop::TForm10* form10 = nullptr;
+    shop::TForm11* form11 = nullptr;
     shop::TForm13* form13 = nullptr;
 
     // In creation order, the main window first.

@@ -133,6 +133,9 @@ void ProgramFolderFixture::writeStandardFiles(int products) const
     // The log windows load theirs at start-up too.
     writeTable(QStringLiteral("settings/db/product_log.csv"), {{QString(), QString(), QString()}});
     writeTable(QStringLiteral("settings/db/images_id.csv"), {{QString(), QString(), QString()}});
+    writeTable(QStringLiteral("settings/db/upsell_ids.csv"), {{QStringLiteral("Woo_ID"), QStringLiteral("Upsell Woo_ID")}});
+    writeTable(QStringLiteral("settings/db/cross_sell_ids.csv"),
+        {{QStringLiteral("hash"), QStringLiteral("woo_id"), QStringLiteral("sku")}});
 }
 
 } // namespace fixture

@@ -1,0 +1,485 @@
+#include "shop/ProductOps.h"
+
+#include "platform/UiBridge.h"
+#include "shop/ImageIdTable.h"
+#include "shop/LocalLookups.h"
+#include "shop/ProductLog.h"
+#include "shop/RestEventLog.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace shop {
+
+using platform::Error;
+using platform::Result;
+using platform::success;
+
+namespace {
+
+constexpr int IdColumn = 1;
+constexpr int SkuColumn = 2;
+constexpr int PriceColumn = 4;
+constexpr int StockColumn = 5;
+constexpr int CategoryColumn = 6;
+constexpr int TitleColumn = 7;
+constexpr int ShortDescriptionColumn = 8;
+constexpr int DescriptionColumn = 9;
+constexpr int FirstImageColumn = 10;
+
+// The shop's answers that say a thing does not exist (as opposed to a route that is missing, a refused login
+// or a broken shop, which say nothing about the product).
+constexpr const char* UnknownSkuCode = "woocommerce_api_invalid_product_sku";
+constexpr const char* UnknownProductCode = "woocommerce_rest_product_invalid_id";
+
+Result<void> onUi(const std::function<void()>& step)
+{
+    if (!platform::UiBridge::call(step))
+        return Error{QStringLiteral("Cancelled: the program is closing.")};
+    return success();
+}
+
+Error rowGone()
+{
+    return Error{QStringLiteral("The row no longer exists.")};
+}
+
+Error noShopId()
+{
+    return Error{QStringLiteral("The row has no shop id; nothing was sent.")};
+}
+
+// The code of the shop's error answer: "code" of the REST API, or the first of "errors" of the older one.
+QString errorCode(const ShopAnswer& answer)
+{
+    const QJsonObject top = QJsonDocument::fromJson(answer.body()).object();
+    if (top.value(QLatin1String("code")).isString())
+        return top.value(QLatin1String("code")).toString();
+    const QJsonArray errors = top.value(QLatin1String("errors")).toArray();
+    return errors.isEmpty() ? QString() : errors.first().toObject().value(QLatin1String("code")).toString();
+}
+
+Error refused(const ShopAnswer& answer)
+{
+    QString text = QStringLiteral("The shop refused the request (HTTP status %1)").arg(answer.status());
+    const QString message = answer.shopMessage();
+    if (!message.isEmpty())
+        text += QStringLiteral(": ") + message;
+    return Error{text + QLatin1Char('.')};
+}
+
+QString hashOf(const platform::StringGrid& grid, ProductOps::RowId row)
+{
+    const int column = grid.findColumn(QStringLiteral("hash"));
+    return column < 0 ? QString() : grid.cellById(row, column);
+}
+
+} // namespace
+
+ProductOps::ProductOps(ProductOpsContext context, platform::HttpTransport* transport)
+    : m_context(std::move(context))
+    , m_request(settingsOnUiThread(m_context.shopSettings ? m_context.shopSettings : [] { return ShopSettings{}; }),
+                transport)
+{
+}
+
+ProductOps::~ProductOps() = default;
+
+QString ProductOps::stampNow() const
+{
+    return m_context.stampNow ? m_context.stampNow() : m_stamps.now();
+}
+
+// --- row operations ---
+
+Result<void> ProductOps::SyncProductRow(RowId row)
+{
+    platform::StringGrid& grid = *m_context.productTable;
+    bool exists = false;
+    QString stockCell;
+    ProductUpdateInput in;
+    ProductUpdateLookups lookups;
+    Result<void> handed = onUi([&] {
+        exists = grid.exists(row);
+        if (!exists)
+            return;
+        in.shopId = grid.cellById(row, IdColumn);
+        in.title = grid.cellById(row, TitleColumn);
+        in.price = decimalPoint(grid.cellById(row, PriceColumn));
+        stockCell = grid.cellById(row, StockColumn);
+        in.shortDescription = grid.cellById(row, ShortDescriptionColumn);
+        in.description = grid.cellById(row, DescriptionColumn);
+        for (int i = 0; i < 3; ++i) {
+            in.imageUrls[i] = grid.cellById(row, FirstImageColumn + i);
+            if (!in.imageUrls[i].isEmpty())
+                lookups.mediaIds[i] = m_context.imageIds->mediaId(in.imageUrls[i]);
+        }
+        in.hash = hashOf(grid, row);
+        if (m_context.upsells)
+            lookups.upsellIds = UpsellIds(*m_context.upsells, in.shopId);
+        if (m_context.crossSells)
+            lookups.crossSellIds = CrossSellIds(*m_context.crossSells, in.hash);
+    });
+    if (!handed)
+        return handed;
+
+    Result<void> outcome = [&]() -> Result<void> {
+        if (!exists)
+            return rowGone();
+        if (in.shopId.trimmed().isEmpty())
+            return noShopId();
+        const std::optional<int> stock = parseStock(stockCell);
+        if (!stock)
+            return Error{QStringLiteral("The stock \"%1\" is not a whole number; nothing was sent.").arg(stockCell)};
+        in.stock = *stock;
+        return UpdateProduct(in, lookups);
+    }();
+
+    // The image ID table is saved after every row, whatever happened: the update may have added media ids, and
+    // a program closed mid-job must not lose them. A failed save leaves them in memory for the next one.
+    const QString stamp = outcome ? stampNow() : QString();
+    handed = onUi([&] {
+        if (outcome && grid.exists(row)) {
+            grid.setCellById(row, 0, stamp);
+            grid.setTickedById(row, true);
+        }
+        (void)m_context.imageIds->save(LocalLogTable::Save::Automatic);
+    });
+    if (!handed)
+        return handed;
+    return outcome;
+}
+
+Result<void> ProductOps::DeleteProductRow(RowId row)
+{
+    platform::StringGrid& grid = *m_context.productTable;
+    bool exists = false;
+    QString id;
+    Result<void> handed = onUi([&] {
+        exists = grid.exists(row);
+        if (exists)
+            id = grid.cellById(row, IdColumn);
+    });
+    if (!handed)
+        return handed;
+    if (!exists)
+        return rowGone();
+    if (id.trimmed().isEmpty())
+        return noShopId();
+    const Result<DeleteOutcome> deleted = DeleteProduct(id);
+    if (!deleted)
+        return deleted.error();
+    const QString stamp = stampNow();
+    return onUi([&] {
+        if (!grid.exists(row))
+            return;
+        grid.setCellById(row, 0, stamp);
+        grid.setCellById(row, IdColumn, QString());
+    });
+}
+
+Result<void> ProductOps::InsertProductRow(RowId row)
+{
+    platform::StringGrid& grid = *m_context.productTable;
+    bool exists = false;
+    QString id;
+    ProductInsertInput in;
+    Result<void> handed = onUi([&] {
+        exists = grid.exists(row);
+        if (!exists)
+            return;
+        id = grid.cellById(row, IdColumn);
+        in.sku = grid.cellById(row, SkuColumn);
+        in.title = grid.cellById(row, TitleColumn);
+        in.shortDescription = grid.cellById(row, ShortDescriptionColumn);
+        in.description = grid.cellById(row, DescriptionColumn);
+        in.price = grid.cellById(row, PriceColumn);
+        in.categoryName = grid.cellById(row, CategoryColumn);
+        in.hash = hashOf(grid, row);
+    });
+    if (!handed)
+        return handed;
+    if (!exists)
+        return rowGone();
+    if (!id.isEmpty())
+        return Error{QStringLiteral("The row already has a shop id; nothing was sent.")};
+
+    const Result<QString> inserted = InsertProduct(in);
+    if (!inserted)
+        return inserted.error();
+
+    // The attribute values follow at once, for the id the row now holds.
+    QString newId;
+    handed = onUi([&] {
+        if (grid.exists(row))
+            newId = grid.cellById(row, IdColumn);
+    });
+    if (!handed)
+        return handed;
+    if (newId.isEmpty()) {
+        return Error{QStringLiteral("The shop created product %1, but no row took its id (the SKU \"%2\" has "
+                                    "blanks around it); no attribute values were sent.")
+                         .arg(*inserted, in.sku)};
+    }
+    const Result<void> attributes = SyncAttributesRow(row);
+    if (!attributes) {
+        return Error{QStringLiteral("The shop created product %1, but its attribute values were not sent: %2")
+                         .arg(newId, attributes.message())};
+    }
+    return success();
+}
+
+Result<void> ProductOps::SyncAttributesRow(RowId row)
+{
+    platform::StringGrid& grid = *m_context.productTable;
+    bool exists = false;
+    QString id;
+    QList<AttributeValue> columns;
+    Result<void> handed = onUi([&] {
+        exists = grid.exists(row);
+        if (!exists)
+            return;
+        id = grid.cellById(row, IdColumn);
+        const QStringList hidden = m_context.nonShowFilters ? m_context.nonShowFilters() : QStringList();
+        const bool split = m_context.splitFilterBySpaces && m_context.splitFilterBySpaces();
+        for (int k = 1; k <= AttributeColumnCount; ++k) {
+            const int column = FirstAttributeTableColumn - 1 + k;
+            const QString header = grid.cell(column, 0);
+            const QString value = grid.cellById(row, column);
+            AttributeValue v;
+            v.value = split ? value : unsplitBlanks(value);
+            if (!value.isEmpty() && m_context.attributes)
+                v.attributeId = AttributeIdByName(*m_context.attributes, header);
+            v.listedAsHidden = k <= HideableAttributeColumns && isListedAsHidden(hidden, header);
+            columns.append(v);
+        }
+    });
+    if (!handed)
+        return handed;
+    if (!exists)
+        return rowGone();
+    if (id.trimmed().isEmpty())
+        return noShopId();
+    return UpdateProductAttributes(id, columns);
+}
+
+Result<void> ProductOps::CheckProductIdRow(RowId row)
+{
+    platform::StringGrid& grid = *m_context.productTable;
+    bool exists = false;
+    QString sku;
+    Result<void> handed = onUi([&] {
+        exists = grid.exists(row);
+        if (exists)
+            sku = grid.cellById(row, SkuColumn);
+    });
+    if (!handed)
+        return handed;
+    if (!exists)
+        return rowGone();
+    const Result<SkuMatch> match = GetProductIdBySku(sku.trimmed());
+    if (!match)
+        return match.error(); // the id the row has stays
+    return onUi([&] {
+        if (grid.exists(row))
+            grid.setCellById(row, IdColumn, match->known ? match->id : QString());
+    });
+}
+
+void ProductOps::SetIdForSku(const QString& sku, const QString& id)
+{
+    platform::UiBridge::call([&] {
+        platform::StringGrid& grid = *m_context.productTable;
+        const QByteArray wanted = sku.trimmed().toUtf8();
+        const int rows = grid.rowCount();
+        for (int row = 1; row < rows; ++row) {
+            if (grid.cellRow(row).utf8(SkuColumn) == QByteArrayView(wanted))
+                grid.setCell(IdColumn, row, id);
+        }
+    });
+}
+
+// --- requests ---
+
+Result<void> ProductOps::UpdateProduct(const ProductUpdateInput& in, const ProductUpdateLookups& lookups)
+{
+    Result<ShopCall> call = shopCall(RequestKind::UpdateProduct, in.shopId);
+    if (!call)
+        return call.error();
+    call->body = productUpdateBody(in, lookups, m_context.mode);
+    const Result<ShopAnswer> answer = m_request.send(*call, m_context.eventLog);
+    if (!answer)
+        return answer.error();
+    if (answer->status() >= 400)
+        return refused(*answer);
+    const Result<QList<ShopRecord>> top = answer->records();
+    if (!top)
+        return top.error();
+    if (top->isEmpty())
+        return Error{QStringLiteral("The shop's answer is empty.")};
+    const ShopRecord& product = top->first();
+    const Result<QString> id = product.field(QStringLiteral("id"));
+    if (!id)
+        return id.error();
+    const Result<QString> permalink = product.field(QStringLiteral("permalink"));
+    const Result<QList<ShopRecord>> images = answer->records(QStringLiteral("images"));
+
+    std::optional<Error> failure;
+    const Result<void> handed = onUi([&] {
+        if (m_context.productLog->permalink(*id).isEmpty()) {
+            if (!permalink) {
+                failure = permalink.error();
+                return;
+            }
+            m_context.productLog->add(*id, *permalink);
+        }
+        if (!images) {
+            failure = images.error();
+            return;
+        }
+        // The shop's first image is paired with image URL 1; once recorded the URL is known, so the later
+        // image records add nothing.
+        const QString& url = in.imageUrls[0];
+        for (const ShopRecord& image : *images) {
+            if (!m_context.imageIds->mediaId(url).isEmpty())
+                continue;
+            const Result<QString> mediaId = image.field(QStringLiteral("id"));
+            if (!mediaId) {
+                failure = mediaId.error();
+                return;
+            }
+            m_context.imageIds->add(*mediaId, url);
+        }
+    });
+    if (!handed)
+        return handed;
+    if (failure)
+        return *failure;
+    logAnswer(m_context.eventLog, *answer);
+    return success();
+}
+
+Result<SkuMatch> ProductOps::GetProductIdBySku(const QString& sku)
+{
+    const Result<ShopCall> call = shopCall(RequestKind::GetProductIdBySku, sku);
+    if (!call)
+        return call.error();
+    const Result<ShopAnswer> answer = m_request.send(*call);
+    if (!answer)
+        return answer.error();
+    if (answer->status() == 404 && errorCode(*answer) == QLatin1String(UnknownSkuCode))
+        return SkuMatch{false, {}};
+    if (answer->status() >= 400)
+        return refused(*answer);
+    const Result<QList<ShopRecord>> records = answer->records(call->root);
+    if (!records)
+        return records.error();
+    if (records->isEmpty())
+        return SkuMatch{false, {}};
+    const ShopRecord& product = records->first();
+    const Result<QString> id = product.field(QStringLiteral("id"));
+    if (!id)
+        return id.error();
+    if (id->isEmpty() || *id == QLatin1String("0"))
+        return SkuMatch{true, *id};
+    const Result<QString> permalink = product.field(QStringLiteral("permalink"));
+    std::optional<Error> failure;
+    const Result<void> handed = onUi([&] {
+        if (!m_context.productLog->permalink(*id).isEmpty())
+            return;
+        if (!permalink)
+            failure = permalink.error();
+        else
+            m_context.productLog->add(*id, *permalink);
+    });
+    if (!handed)
+        return handed.error();
+    if (failure)
+        return *failure;
+    return SkuMatch{true, *id};
+}
+
+Result<DeleteOutcome> ProductOps::DeleteProduct(const QString& id)
+{
+    const Result<ShopCall> call = shopCall(RequestKind::DeleteProduct, id);
+    if (!call)
+        return call.error();
+    const Result<ShopAnswer> answer = m_request.send(*call);
+    if (!answer)
+        return answer.error();
+    if (answer->status() == 404 && errorCode(*answer) == QLatin1String(UnknownProductCode))
+        return DeleteOutcome::Gone;
+    if (answer->status() >= 300)
+        return refused(*answer);
+    const Result<QList<ShopRecord>> records = answer->records();
+    if (!records)
+        return records.error();
+    return DeleteOutcome::Deleted;
+}
+
+Result<void> ProductOps::UpdateProductAttributes(const QString& id, const QList<AttributeValue>& columns)
+{
+    Result<ShopCall> call = shopCall(RequestKind::UpdateProductAttributes, id);
+    if (!call)
+        return call.error();
+    call->body = productAttributesBody(columns);
+    const Result<ShopAnswer> answer = m_request.send(*call);
+    if (!answer)
+        return answer.error();
+    if (answer->status() >= 300)
+        return refused(*answer);
+    // The mark says the shop has the values, so it is written only now.
+    return onUi([&] { m_context.productLog->markAttributesSent(id); });
+}
+
+Result<QString> ProductOps::InsertProduct(const ProductInsertInput& in)
+{
+    QString categoryId = in.categoryName;
+    QString tagId;
+    Result<void> handed = onUi([&] {
+        if (m_context.categories)
+            categoryId = categoryIdByName(*m_context.categories, in.categoryName);
+        if (m_context.tags)
+            tagId = TagIdByName(*m_context.tags, in.hash);
+    });
+    if (!handed)
+        return handed.error();
+
+    Result<ShopCall> call = shopCall(RequestKind::InsertProduct);
+    if (!call)
+        return call.error();
+    call->body = productInsertBody(in, categoryId, tagId);
+    const Result<ShopAnswer> answer = m_request.send(*call);
+    if (!answer)
+        return answer.error();
+    const Result<QList<ShopRecord>> records = answer->records(call->root);
+    if (!records) {
+        if (answer->status() >= 400)
+            return refused(*answer);
+        return records.error();
+    }
+
+    QString lastId;
+    handed = onUi([&] {
+        for (const ShopRecord& product : *records) {
+            const Result<QString> id = product.field(QStringLiteral("id"));
+            if (!id)
+                continue;
+            SetIdForSku(in.sku, *id);
+            lastId = *id;
+            if (*id == QLatin1String("0") || !m_context.productLog->permalink(*id).isEmpty())
+                continue;
+            const Result<QString> permalink = product.field(QStringLiteral("permalink"));
+            if (permalink)
+                m_context.productLog->add(*id, *permalink);
+        }
+    });
+    if (!handed)
+        return handed.error();
+    if (lastId.isEmpty())
+        return Error{QStringLiteral("The shop's answer holds no product id.")};
+    return lastId;
+}
+
+} // namespace shop

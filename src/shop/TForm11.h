@@ -1,0 +1,37 @@
+#pragma once
+
+#include "shop/CrossSellTable.h"
+
+#include <QWidget>
+
+namespace platform {
+class GridView;
+}
+
+namespace shop {
+
+// The cross-sell window ("Cross-Sell products"): shows the CrossSellTable, loaded when the window is created
+// at start-up; fills in the offered products' shop ids from the product table by SKU. The product jobs read
+// the table through crossSells().
+class TForm11 : public QWidget {
+    Q_OBJECT
+
+public:
+    // productTable: the main window's product table, which "Generate" reads; may be null (nothing to read).
+    explicit TForm11(const platform::StringGrid* productTable, QWidget* parent = nullptr);
+
+    CrossSellTable& crossSells() { return m_table; }
+
+    void FormCreate();
+    void Button1Click(); // "Save Cross-sell products"
+    void Button2Click(); // "Generate Cross-sells": empties the ids, then Button3Click
+    void Button3Click(); // the ids by SKU
+    void Button4Click(); // the clear button: empties the ids; does not save
+
+private:
+    const platform::StringGrid* m_productTable;
+    CrossSellTable m_table;
+    platform::GridView* m_grid = nullptr;
+};
+
+} // namespace shop
