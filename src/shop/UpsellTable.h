@@ -35,8 +35,7 @@ public:
     // The shop ids (column 1) of the product rows whose "hash" cell equals hash exactly, that have an id and
     // not ownId, in row order, joined with ",". An empty hash forms no group: a product without hash value
     // has no upsells (otherwise every such product would offer all the others). Empty without a "hash" column.
-    static QString LinkedIdsByHash(const platform::StringGrid& productTable, const QString& ownId,
-                                   const QString& hash);
+    static QString LinkedIdsByHash(const platform::StringGrid& productTable, const QString& ownId, const QString& hash);
 
 private:
     platform::StringGrid m_grid;
