@@ -4,11 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALENT_BUILD_TESTS=OFF \
+cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALENT_BUILD_TESTS=OFF \
     -DCORVALENT_BUILD_BENCH=OFF >/dev/null
-cmake --build build -j "$(nproc)" --target corvalent
+cmake --build build-run -j "$(nproc)" --target corvalent
 folder=$(realpath -m "${1:-program}")
 bash scripts/make-program-folder.sh "$folder"
-cp build/corvalent "$folder/corvalent"
+cp build-run/corvalent "$folder/corvalent"
 export CORVALENT_PROGRAM_DIR="$folder"
 exec "$folder/corvalent"

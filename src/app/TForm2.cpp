@@ -344,8 +344,10 @@ void TForm2::FormCreate()
     }
     m_memo1->setPlainText(filters->join('\n'));
     // A line that does not unprotect for this user is a secret stored in clear by an older version.
-    setShopSettings({lineAt(m_settingsLines, 0), lineAt(m_settingsLines, 1),
-        shop::ShopSettingsFile::secretFromLine(lineAt(m_settingsLines, 2))});
+    // Memo6 keeps the lines as loaded.
+    m_edit1->setText(lineAt(m_settingsLines, 0));
+    m_edit2->setText(lineAt(m_settingsLines, 1));
+    m_edit3->setText(shop::ShopSettingsFile::secretFromLine(lineAt(m_settingsLines, 2)));
 }
 
 void TForm2::Button3Click()
@@ -478,9 +480,18 @@ shop::ShopSettings TForm2::shopSettings() const
 
 void TForm2::setShopSettings(const shop::ShopSettings& settings)
 {
+    // "Save domain settings": the fields and the first three lines of Memo6 (a later start action
+    // takes the caption's URL from there).
     m_edit1->setText(settings.baseUrl);
     m_edit2->setText(settings.consumerKey);
     m_edit3->setText(settings.consumerSecret);
+    QStringList lines = m_settingsLines;
+    while (lines.size() < 3)
+        lines.append(QString());
+    lines[0] = settings.baseUrl;
+    lines[1] = settings.consumerKey;
+    lines[2] = settings.consumerSecret;
+    setSettingsLines(lines);
 }
 
 QStringList TForm2::settingsLines() const

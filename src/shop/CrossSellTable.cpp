@@ -54,6 +54,14 @@ void CrossSellTable::fillIdsBySku(const platform::StringGrid& productTable)
     }
 }
 
+QString CrossSellTable::crossSellIds(const QString& hash) const
+{
+    QStringList ids;
+    for (const KeyIndex::RowId row : m_index.all(hash))
+        ids.append(m_grid.cellById(row, IdColumn));
+    return ids.join(QLatin1Char(','));
+}
+
 void CrossSellTable::generate(const platform::StringGrid& productTable)
 {
     clearIds();

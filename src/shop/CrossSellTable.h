@@ -2,6 +2,7 @@
 
 #include "platform/Result.h"
 #include "platform/StringGrid.h"
+#include "shop/KeyIndex.h"
 
 #include <QString>
 
@@ -37,8 +38,12 @@ public:
     // "Generate Cross-sells": clearIds, then fillIdsBySku.
     void generate(const platform::StringGrid& productTable);
 
+    // CrossSellIds through an index: the product jobs ask it for every row they send.
+    QString crossSellIds(const QString& hash) const;
+
 private:
     platform::StringGrid m_grid;
+    KeyIndex m_index{m_grid, KeyColumn, 1};
 };
 
 } // namespace shop

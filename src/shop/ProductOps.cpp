@@ -1,10 +1,12 @@
 #include "shop/ProductOps.h"
 
 #include "platform/UiBridge.h"
+#include "shop/CrossSellTable.h"
 #include "shop/ImageIdTable.h"
 #include "shop/LocalLookups.h"
 #include "shop/ProductLog.h"
 #include "shop/RestEventLog.h"
+#include "shop/UpsellTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,9 +119,9 @@ Result<void> ProductOps::SyncProductRow(RowId row)
         }
         in.hash = hashOf(grid, row);
         if (m_context.upsells)
-            lookups.upsellIds = UpsellIds(*m_context.upsells, in.shopId);
+            lookups.upsellIds = m_context.upsells->upsellIds(in.shopId);
         if (m_context.crossSells)
-            lookups.crossSellIds = CrossSellIds(*m_context.crossSells, in.hash);
+            lookups.crossSellIds = m_context.crossSells->crossSellIds(in.hash);
     });
     if (!handed)
         return handed;

@@ -17,9 +17,11 @@ class HttpTransport;
 
 namespace shop {
 
+class CrossSellTable;
 class ImageIdTable;
 class ProductLog;
 class RestEventLog;
+class UpsellTable;
 
 // Everything a product row operation touches besides the shop. The tables belong to the user-interface
 // thread; the operations reach them only through platform::UiBridge::call. One context serves one job.
@@ -27,8 +29,8 @@ struct ProductOpsContext {
     platform::StringGrid* productTable = nullptr; // required; row 0 holds the column names
     ProductLog* productLog = nullptr; // required
     ImageIdTable* imageIds = nullptr; // required
-    const platform::StringGrid* upsells = nullptr; // the UpsellTable; null: no upsells
-    const platform::StringGrid* crossSells = nullptr; // the CrossSellTable; null: no cross-sells
+    const UpsellTable* upsells = nullptr; // null: no upsells
+    const CrossSellTable* crossSells = nullptr; // null: no cross-sells
     const platform::StringGrid* attributes = nullptr; // the AttributeTable; null: no attribute known
     const platform::StringGrid* categories = nullptr; // the CategoryTable; null: names are sent as ids
     const platform::StringGrid* tags = nullptr; // the TagTable; null: no tag known

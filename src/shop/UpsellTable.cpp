@@ -86,6 +86,14 @@ void UpsellTable::generate(const platform::StringGrid& productTable)
     }
 }
 
+QString UpsellTable::upsellIds(const QString& id) const
+{
+    if (id.isEmpty())
+        return {};
+    const KeyIndex::RowId row = m_index.first(id);
+    return row == platform::StringGrid::NoRow ? QString() : m_grid.cellById(row, UpsellIdsColumn);
+}
+
 QString UpsellTable::LinkedIdsByHash(const platform::StringGrid& productTable, const QString& ownId,
                                      const QString& hash)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/Result.h"
 #include "platform/StringGrid.h"
+#include "shop/KeyIndex.h"
 
 #include <QString>
 
@@ -35,11 +36,14 @@ public:
     // The shop ids (column 1) of the product rows whose "hash" cell equals hash exactly, that have an id and
     // not ownId, in row order, joined with ",". An empty hash forms no group: a product without hash value
     // has no upsells (otherwise every such product would offer all the others). Empty without a "hash" column.
-    static QString LinkedIdsByHash(const platform::StringGrid& productTable, const QString& ownId,
-                                   const QString& hash);
+    // UpsellIds through an index: the product jobs ask it for every row they send.
+    QString upsellIds(const QString& id) const;
+
+    static QString LinkedIdsByHash(const platform::StringGrid& productTable, const QString& ownId, const QString& hash);
 
 private:
     platform::StringGrid m_grid;
+    KeyIndex m_index{m_grid, IdColumn, 1};
 };
 
 } // namespace shop

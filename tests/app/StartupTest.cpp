@@ -204,6 +204,11 @@ TEST_F(Startup, StartActionAgainReloadsAndStampsTheCursorRow)
     EXPECT_EQ(table.grid().cell(0, 1), QStringLiteral("1-3-2024 10:00:00")); // from the file again
     EXPECT_NE(firstStamp, table.grid().cell(0, 1));
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Corvalent  1.1 ->https://shop.test")); // Memo6 as loaded
+    // Saved shop settings reach the fields and Memo6, and so the next caption.
+    main->setShopSettings({"https://saved.test", "ck_saved", "cs_saved"});
+    EXPECT_EQ(main->settingsLines(), (QStringList{"https://saved.test", "ck_saved", "cs_saved"}));
+    main->startAction();
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Corvalent  1.1 ->https://saved.test"));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The upsell and cross-sell tables: generating from the product table, their files, and their windows.
+#include "ShopTestSupport.h"
 #include "shop/CrossSellTable.h"
+#include "shop/LocalLookups.h"
 #include "shop/TForm10.h"
 #include "shop/TForm11.h"
 #include "shop/UpsellTable.h"
-
-#include "ShopTestSupport.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -44,22 +44,25 @@ protected:
 
 TEST_F(LinkTablesTest, UpsellsGroupByExactHashAndEmptyHashFormsNoGroup)
 {
-    fill(products, {
-        {"812", "A", "Bike"},
-        {"815", "B", "Bike"},
-        {"", "C", "Bike"}, // no id: gets the group's ids, gives none
-        {"930", "D", "Bike"},
-        {"812", "E", "Bike"}, // a second row of the same id leaves both out of each other's lists
-        {"901", "F", "bike"}, // letter case counts
-        {"902", "G", "Bike "}, // and so does a trailing blank
-        {"950", "H", ""}, // no hash: no upsells
-        {"951", "I", ""},
-    });
+    fill(products,
+         {
+             {"812", "A", "Bike"},
+             {"815", "B", "Bike"},
+             {"", "C", "Bike"}, // no id: gets the group's ids, gives none
+             {"930", "D", "Bike"},
+             {"812", "E", "Bike"}, // a second row of the same id leaves both out of each other's lists
+             {"901", "F", "bike"}, // letter case counts
+             {"902", "G", "Bike "}, // and so does a trailing blank
+             {"950", "H", ""}, // no hash: no upsells
+             {"951", "I", ""},
+         });
     UpsellTable table;
     table.generate(products);
-    EXPECT_EQ(column(table.grid(), 0), (QStringList{"Woo_ID", "812", "815", "", "930", "812", "901", "902", "950", "951"}));
-    EXPECT_EQ(column(table.grid(), 1), (QStringList{"Upsell Woo_ID", "815,930", "812,930,812", "812,815,930,812",
-                                          "812,815,812", "815,930", "", "", "", ""}));
+    EXPECT_EQ(column(table.grid(), 0),
+              (QStringList{"Woo_ID", "812", "815", "", "930", "812", "901", "902", "950", "951"}));
+    EXPECT_EQ(column(table.grid(), 1),
+              (QStringList{"Upsell Woo_ID", "815,930", "812,930,812", "812,815,930,812", "812,815,812", "815,930", "",
+                           "", "", ""}));
     EXPECT_EQ(UpsellTable::LinkedIdsByHash(products, "815", "Bike"), "812,930,812");
     EXPECT_EQ(UpsellTable::LinkedIdsByHash(products, "950", ""), "");
 
@@ -94,12 +97,13 @@ TEST_F(LinkTablesTest, UpsellFileAndClearAll)
 
 TEST_F(LinkTablesTest, CrossSellIdsBySkuTheLastProductWinsAndAnEmptySkuLinksNothing)
 {
-    fill(products, {
-        {"812", "SKU-1", ""},
-        {"813", "SKU-2", ""},
-        {"", "SKU-2", ""}, // the last of a SKU wins, even without id
-        {"900", "", ""}, // a product without SKU is offered by no row
-    });
+    fill(products,
+         {
+             {"812", "SKU-1", ""},
+             {"813", "SKU-2", ""},
+             {"", "SKU-2", ""}, // the last of a SKU wins, even without id
+             {"900", "", ""}, // a product without SKU is offered by no row
+         });
     CrossSellTable table;
     table.grid().setRowCount(6);
     table.grid().setRowCells(0, {"key", "id", "sku"});
@@ -149,4 +153,37 @@ TEST_F(LinkTablesTest, WindowsLoadGenerateClearAndSave)
         EXPECT_EQ(shoptest::readBytes(file(CrossSellTable::RelativePath)),
                   "\xEF\xBB\xBFhash,woo_id,sku\r\nBike,815,\"SKU-2\"\r\n");
     }
+}
+
+TEST_F(LinkTablesTest, IndexedLookupsAnswerAsTheWalkOverTheTableAfterEveryChange)
+{
+    fill(products, {{"812", "A", "Bike"}, {"815", "B", "Bike"}, {"", "C", "Bike"}, {"930", "D", "Car"}});
+    UpsellTable upsells;
+    CrossSellTable crossSells;
+    crossSells.grid().setRowCount(5);
+    crossSells.grid().setRowCells(0, {"Bike", "1", "header"}); // row 0 is never a cross-sell
+    crossSells.grid().setRowCells(1, {"Bike", "11", "X"});
+    crossSells.grid().setRowCells(2, {"Bike", "", "Y"});
+    crossSells.grid().setRowCells(3, {"Car", "12", "Z"});
+    crossSells.grid().setRowCells(4, {"Bike", "13", "W"});
+    const QStringList ids{"812", "815", "930", "", "999"};
+    const QStringList hashes{"Bike", "Car", "", "none"};
+    auto same = [&](const char* when) {
+        for (const QString& id : ids)
+            EXPECT_EQ(upsells.upsellIds(id), UpsellIds(upsells.grid(), id)) << when << " " << id.toStdString();
+        for (const QString& hash : hashes)
+            EXPECT_EQ(crossSells.crossSellIds(hash), CrossSellIds(crossSells.grid(), hash))
+                << when << " " << hash.toStdString();
+    };
+    same("empty");
+    upsells.generate(products);
+    EXPECT_EQ(upsells.upsellIds("815"), "812");
+    EXPECT_EQ(crossSells.crossSellIds("Bike"), "11,,13");
+    same("generated");
+    upsells.grid().setCell(0, 1, "999");
+    crossSells.grid().setCell(0, 3, "Bike");
+    same("edited");
+    upsells.clear();
+    crossSells.generate(products);
+    same("cleared");
 }

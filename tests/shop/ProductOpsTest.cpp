@@ -5,6 +5,7 @@
 #include "ShopTestSupport.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
+#include "platform/UiBridge.h"
 #include "shop/CrossSellTable.h"
 #include "shop/ImageIdTable.h"
 #include "shop/ProductLog.h"
@@ -52,8 +53,18 @@ public:
     QStringList lines;
 };
 
-enum Col { Stamp = 0, Id = 1, Sku = 2, Price = 4, Stock = 5, Category = 6, Title = 7, Image1 = 10, Image3 = 12,
-    Hash = 48 };
+enum Col {
+    Stamp = 0,
+    Id = 1,
+    Sku = 2,
+    Price = 4,
+    Stock = 5,
+    Category = 6,
+    Title = 7,
+    Image1 = 10,
+    Image3 = 12,
+    Hash = 48
+};
 
 class ProductOpsTest : public shoptest::ProgramFolderTest {
 protected:
@@ -72,8 +83,8 @@ protected:
         ProgramFolderTest::SetUp();
         ASSERT_TRUE(m_shop.start());
         platform::Clock::setCurrent(&m_clock);
-        QStringList header{"", "id", "sku", "info", "price", "stock", "category", "title", "short", "long", "image1",
-            "image2", "image3"};
+        QStringList header{"",      "id",    "sku",  "info",   "price",  "stock", "category",
+                           "title", "short", "long", "image1", "image2", "image3"};
         for (int column = 13; column <= 47; ++column)
             header << QStringLiteral("F%1").arg(column);
         header << "hash";
@@ -114,8 +125,8 @@ protected:
         c.productTable = &m_table;
         c.productLog = &m_log;
         c.imageIds = &m_images;
-        c.upsells = &m_upsells.grid();
-        c.crossSells = &m_crossSells.grid();
+        c.upsells = &m_upsells;
+        c.crossSells = &m_crossSells;
         c.attributes = &m_attributes;
         c.categories = &m_categories;
         c.tags = &m_tags;
@@ -150,8 +161,13 @@ TEST_F(ProductOpsTest, StockAndPricingUpdateSendsTheRowWithUpsellsAndStampsIt)
 {
     const int id = shopProduct("SKU-1");
     const int other = shopProduct("SKU-2");
-    const RowId row = addRow({{Stamp, OldStamp}, {Id, QString::number(id)}, {Sku, "SKU-1"}, {Price, "12,50"},
-        {Stock, "120"}, {Title, "Ignored &amp; cleaned"}, {Hash, "H1"}});
+    const RowId row = addRow({{Stamp, OldStamp},
+                              {Id, QString::number(id)},
+                              {Sku, "SKU-1"},
+                              {Price, "12,50"},
+                              {Stock, "120"},
+                              {Title, "Ignored &amp; cleaned"},
+                              {Hash, "H1"}});
     addRow({{Id, QString::number(other)}, {Sku, "SKU-2"}, {Hash, "H1"}});
     m_upsells.generate(m_table);
     m_crossSells.grid().setRowCount(4);
@@ -195,8 +211,13 @@ TEST_F(ProductOpsTest, FullUpdateSendsKnownImagesByMediaIdAndRecordsTheFirstImag
     const int id = shopProduct("SKU-1");
     const int media = m_shop.addMedia("http://cdn.test/c.jpg");
     m_images.add(QString::number(media), "http://cdn.test/c.jpg");
-    const RowId row = addRow({{Id, QString::number(id)}, {Sku, "SKU-1"}, {Price, "5"}, {Stock, "3"},
-        {Title, QString::fromUtf16(u"Caf\u00C3\u00A9")}, {Image1, "http://cdn.test/a.jpg"}, {Image3, "http://cdn.test/c.jpg"}});
+    const RowId row = addRow({{Id, QString::number(id)},
+                              {Sku, "SKU-1"},
+                              {Price, "5"},
+                              {Stock, "3"},
+                              {Title, QString::fromUtf16(u"Caf\u00C3\u00A9")},
+                              {Image1, "http://cdn.test/a.jpg"},
+                              {Image3, "http://cdn.test/c.jpg"}});
 
     ProductOps ops(context(UpdateMode::Full), &m_session);
     ASSERT_TRUE(ops.SyncProductRow(row));
@@ -210,7 +231,8 @@ TEST_F(ProductOpsTest, FullUpdateSendsKnownImagesByMediaIdAndRecordsTheFirstImag
     const QString newMedia = QString::number(m_shop.product(id)->images.first().id);
     EXPECT_EQ(m_images.mediaId("http://cdn.test/a.jpg"), newMedia);
     EXPECT_EQ(m_images.grid().rowCount(), 3); // the new entry on top of the known one and the first empty row
-    EXPECT_TRUE(shoptest::readBytes(file(ImageIdTable::RelativePath)).contains(newMedia.toUtf8() + ",http://cdn.test/a.jpg"));
+    EXPECT_TRUE(
+        shoptest::readBytes(file(ImageIdTable::RelativePath)).contains(newMedia.toUtf8() + ",http://cdn.test/a.jpg"));
 
     // The next update sends the recorded media id instead of the URL.
     m_shop.clearRequests();
@@ -225,8 +247,7 @@ TEST_F(ProductOpsTest, RowsWithoutUsableIdOrStockSendNothingAndKeepTheirStamp)
     const Op ops3[] = {&ProductOps::SyncProductRow, &ProductOps::SyncAttributesRow, &ProductOps::DeleteProductRow};
     for (const QString& id : {QString(), QStringLiteral(" ")}) {
         for (Op op : ops3) {
-            const RowId row = addRow({{Stamp, OldStamp}, {Id, id}, {Sku, "S"}, {Price, "1"}, {Stock, "1"},
-                {13, "XL"}});
+            const RowId row = addRow({{Stamp, OldStamp}, {Id, id}, {Sku, "S"}, {Price, "1"}, {Stock, "1"}, {13, "XL"}});
             EXPECT_FALSE((ops.*op)(row));
             EXPECT_EQ(m_table.cellById(row, Stamp), OldStamp);
             EXPECT_EQ(m_table.cellById(row, Id), id);
@@ -358,8 +379,12 @@ TEST_F(ProductOpsTest, IdCheckClearsOnlyForAnUnknownSku)
 TEST_F(ProductOpsTest, AttributesAreMarkedOnlyOnceTheShopTookThem)
 {
     const int id = shopProduct("SKU-1");
-    const RowId row = addRow({{Id, QString::number(id)}, {Sku, "SKU-1"}, {13, "X L"}, {14, "not an attribute"},
-        {20, "Red Blue"}, {40, "Green"}});
+    const RowId row = addRow({{Id, QString::number(id)},
+                              {Sku, "SKU-1"},
+                              {13, "X L"},
+                              {14, "not an attribute"},
+                              {20, "Red Blue"},
+                              {40, "Green"}});
     ProductOps ops(context(), &m_session);
 
     m_shop.addFault(ShopFault::of(ShopFault::Kind::Status).withStatus(500).times(1));
@@ -387,8 +412,8 @@ TEST_F(ProductOpsTest, InsertWritesTheIdIntoEveryRowOfTheSkuThenSendsAttributes)
     m_categories.appendRow({"Banden", "21"});
     const int tag = m_shop.addTag("H1");
     m_tags.appendRow({"H1", QString::number(tag)});
-    const RowId row = addRow({{Sku, "A#1~B"}, {Price, "9,95"}, {Category, " Banden "}, {Title, "Bike"}, {13, "XL"},
-        {Hash, "H1"}});
+    const RowId row
+        = addRow({{Sku, "A#1~B"}, {Price, "9,95"}, {Category, " Banden "}, {Title, "Bike"}, {13, "XL"}, {Hash, "H1"}});
     const RowId twin = addRow({{Id, "777"}, {Sku, "A#1~B"}});
     const RowId other = addRow({{Sku, "A#1~B "}});
     ProductOps ops(context(), &m_session);
@@ -467,7 +492,9 @@ TEST_F(ProductOpsHttpsTest, AJobOnAWorkerThreadSharesOneConnectionAndFindsItsRow
     QList<RowId> rows;
     for (int n = 1; n <= 3; ++n)
         rows << addRow({{Id, QString::number(shopProduct(QStringLiteral("SKU-%1").arg(n)))},
-            {Sku, QStringLiteral("SKU-%1").arg(n)}, {Price, QString::number(n)}, {Stock, QString::number(n)}});
+                        {Sku, QStringLiteral("SKU-%1").arg(n)},
+                        {Price, QString::number(n)},
+                        {Stock, QString::number(n)}});
     m_table.sortByColumn(Sku, Qt::DescendingOrder);
 
     ProductOps ops(context(), &m_session);
@@ -489,4 +516,26 @@ TEST_F(ProductOpsHttpsTest, AJobOnAWorkerThreadSharesOneConnectionAndFindsItsRow
         EXPECT_EQ(m_shop.product(m_table.cellById(rows[n - 1], Id).toInt())->stockQuantity, n);
     }
     EXPECT_TRUE(requests().first().header("Authorization").startsWith("Basic "));
+}
+
+TEST_F(ProductOpsTest, ADeletedRowOrAClosingProgramSendsNothing)
+{
+    const int id = shopProduct("SKU-1");
+    const RowId kept
+        = addRow({{Stamp, OldStamp}, {Id, QString::number(id)}, {Sku, "SKU-1"}, {Price, "1"}, {Stock, "1"}});
+    const RowId gone = addRow({{Id, QString::number(id)}, {Sku, "SKU-1"}, {Price, "1"}, {Stock, "1"}});
+    m_table.removeRow(m_table.rowOf(gone));
+    ProductOps ops(context(), &m_session);
+    using Op = platform::Result<void> (ProductOps::*)(RowId);
+    const Op all[] = {&ProductOps::SyncProductRow, &ProductOps::SyncAttributesRow, &ProductOps::DeleteProductRow,
+                      &ProductOps::InsertProductRow, &ProductOps::CheckProductIdRow};
+    for (Op op : all)
+        EXPECT_FALSE((ops.*op)(gone));
+    platform::UiBridge::requestStop();
+    for (Op op : all)
+        EXPECT_FALSE((ops.*op)(kept));
+    platform::UiBridge::reset();
+    EXPECT_EQ(m_shop.requestCount(), 0);
+    EXPECT_EQ(m_table.cellById(kept, Stamp), OldStamp);
+    EXPECT_EQ(m_table.cellById(kept, Id), QString::number(id));
 }

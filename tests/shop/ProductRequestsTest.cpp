@@ -34,7 +34,8 @@ TEST(CleanShopText, RepairsInOrderIgnoringCaseOneCharacterAtATime)
         {q(u"N\u00BA 5 and n\u00BA 6"), "No 5 and No 6"},
         {q(u"\u017Eir \u017Dir"), "zir zir"},
         {"Size 16\"c/x", "Size 16 x"},
-        {"Stra&#223;e &#235;&#246;&#252;&#239;&#196;&#228;&#214;&#220;", q(u"Stra\u00DFe \u00EB\u00F6\u00FC\u00EF\u00E4\u00E4\u00F6\u00FC")},
+        {"Stra&#223;e &#235;&#246;&#252;&#239;&#196;&#228;&#214;&#220;",
+         q(u"Stra\u00DFe \u00EB\u00F6\u00FC\u00EF\u00E4\u00E4\u00F6\u00FC")},
         {"Caf\\u00C3\\u00A9", "Cafe"},
         {"", ""},
         {"Plain title 12", "Plain title 12"},
@@ -50,9 +51,20 @@ TEST(ProductRequestTexts, StockPriceAndSkuForms)
         std::optional<int> value;
     };
     const StockCase stocks[] = {
-        {"007", 7}, {"  7", 7}, {"+7", 7}, {"-3", -3}, {"$1F", 31}, {"0x10", 16}, {"-2147483648", INT_MIN},
-        {"", std::nullopt}, {"7 ", std::nullopt}, {"abc", std::nullopt}, {"99999999999", std::nullopt},
-        {"1.5", std::nullopt}, {"$", std::nullopt}, {"-", std::nullopt},
+        {"007", 7},
+        {"  7", 7},
+        {"+7", 7},
+        {"-3", -3},
+        {"$1F", 31},
+        {"0x10", 16},
+        {"-2147483648", INT_MIN},
+        {"", std::nullopt},
+        {"7 ", std::nullopt},
+        {"abc", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"1.5", std::nullopt},
+        {"$", std::nullopt},
+        {"-", std::nullopt},
     };
     for (const StockCase& c : stocks)
         EXPECT_EQ(parseStock(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -79,27 +91,61 @@ TEST(ProductRequestBodies, UpdateBodiesAsGoldenBytes)
     };
     const QByteArray tail = R"("upsell_ids":"","cross_sell_ids":""})";
     const Case cases[] = {
-        {"free with stock", "0", 7, UpdateMode::StockAndPricing, {}, {},
+        {"free with stock",
+         "0",
+         7,
+         UpdateMode::StockAndPricing,
+         {},
+         {},
          R"({"in_stock":"false","in_stock":"false","manage_stock":"true","stock_quantity":"0","price":"0",)"
-         R"("regular_price":"0",)" + tail},
-        {"free without stock", "0", 0, UpdateMode::StockAndPricing, {}, {},
+         R"("regular_price":"0",)"
+             + tail},
+        {"free without stock",
+         "0",
+         0,
+         UpdateMode::StockAndPricing,
+         {},
+         {},
          R"({"in_stock":"false","backorders":"no","manage_stock":"true","stock_quantity":"0","price":"0",)"
-         R"("regular_price":"0",)" + tail},
-        {"zero with decimals is a price", "0,00", 5, UpdateMode::StockAndPricing, {}, {},
+         R"("regular_price":"0",)"
+             + tail},
+        {"zero with decimals is a price",
+         "0,00",
+         5,
+         UpdateMode::StockAndPricing,
+         {},
+         {},
          R"({"in_stock":"true","backorders":"no","manage_stock":"true","stock_quantity":"5","price":"0.00",)"
-         R"("regular_price":"0.00",)" + tail},
-        {"stock capped", "12,50", 120, UpdateMode::StockAndPricing, {}, {},
+         R"("regular_price":"0.00",)"
+             + tail},
+        {"stock capped",
+         "12,50",
+         120,
+         UpdateMode::StockAndPricing,
+         {},
+         {},
          R"({"in_stock":"true","backorders":"no","manage_stock":"true","stock_quantity":"50","price":"12.50",)"
-         R"("regular_price":"12.50",)" + tail},
-        {"full without images", "9,95", 3, UpdateMode::Full, {}, {},
+         R"("regular_price":"12.50",)"
+             + tail},
+        {"full without images",
+         "9,95",
+         3,
+         UpdateMode::Full,
+         {},
+         {},
          R"({"in_stock":"true","backorders":"no","name":"Fish & Chips","description":"Long\r\n","short_description":)"
          R"("Short \u00e9","images":[],"manage_stock":"true","stock_quantity":"3","price":"9.95","regular_price":"9.95",)"
              + tail},
-        {"full images by column", "9,95", 3, UpdateMode::Full, {"", "http://img/2.jpg", "http://img/3.jpg"},
+        {"full images by column",
+         "9,95",
+         3,
+         UpdateMode::Full,
+         {"", "http://img/2.jpg", "http://img/3.jpg"},
          {"", "77", ""},
          R"({"in_stock":"true","backorders":"no","name":"Fish & Chips","description":"Long\r\n","short_description":)"
          R"("Short \u00e9","images":[{"id":"77","position":"1"},{"src":"http://img/3.jpg","position":"2"}],)"
-         R"("manage_stock":"true","stock_quantity":"3","price":"9.95","regular_price":"9.95",)" + tail},
+         R"("manage_stock":"true","stock_quantity":"3","price":"9.95","regular_price":"9.95",)"
+             + tail},
     };
     for (const Case& c : cases) {
         ProductUpdateInput in;
