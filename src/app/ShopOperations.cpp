@@ -31,8 +31,8 @@ shop::OperationFactory shopOperations(Windows& windows, TransportMaker transport
     base.productTable = &main->productTable().grid();
     base.productLog = &windows.form5->productLog();
     base.imageIds = &windows.form4->imageIds();
-    base.upsells = &windows.form10->upsells().grid();
-    base.crossSells = &windows.form11->crossSells().grid();
+    base.upsells = &windows.form10->upsells();
+    base.crossSells = &windows.form11->crossSells();
     base.attributes = &windows.form3->lists().attributeTable();
     base.categories = &windows.form3->lists().categoryTable();
     base.tags = &windows.form3->lists().tagTable();
