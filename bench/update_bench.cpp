@@ -6,6 +6,7 @@
 #include "app/TForm2.h"
 #include "app/Windows.h"
 #include "platform/UiBridge.h"
+#include "shop/ShopRequest.h"
 #include "support/FakeShop.h"
 #include "support/ProgramFolderFixture.h"
 #include "table/ProductJob.h"
@@ -90,12 +91,32 @@ int main(int argc, char** argv)
     longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
     const platform::UiBridge::Totals steps = platform::UiBridge::totals();
 
+    const int jobRequests = fake.requestCount();
+    const int jobConnections = fake.connectionCount();
+
+    // For comparison, the same number of bare product updates over one kept-alive connection of the same shop:
+    // what the transport and the shop cost without the job around them.
+    fake.clearRequests();
+    const shop::ShopSettings settings{fake.baseUrl(), fake.key(), fake.secret()};
+    shop::ShopRequest bare([&] { return settings; });
+    QElapsedTimer bareTimer;
+    bareTimer.start();
+    for (int n = 1; n <= rows; ++n) {
+        shop::ShopCall call = *shop::shopCall(shop::RequestKind::UpdateProduct, QString::number(n));
+        call.body = shop::JsonObject().add("manage_stock", "true").add("stock_quantity", "7").add("price", "1.95");
+        if (!bare.send(call))
+            return 1;
+    }
+    const double bareMs = bareTimer.nsecsElapsed() / 1e6;
+
     const double floorMs = rows * double(latencyMs);
     const double ratio = totalMs / floorMs;
     const double stallMs = (longestGapNs / 1e6) - 5.0; // beyond the timer's own interval
-    std::printf("%d rows: %d updated, %d failed, %d requests, %d connection(s)\n", rows, succeeded, failed,
-                fake.requestCount(), fake.connectionCount());
+    std::printf("%d rows: %d updated, %d failed, %d requests, %d connection(s)\n", rows, succeeded, failed, jobRequests,
+                jobConnections);
     std::printf("job total: %.0f ms = %.3f x %d x %d ms\n", totalMs, ratio, rows, latencyMs);
+    std::printf("bare updates without the job: %.0f ms = %.3f x (the job adds %.2f ms per row)\n", bareMs,
+                bareMs / floorMs, (totalMs - bareMs) / rows);
     std::printf("user-interface thread: longest stall %.1f ms; hand-overs %lld steps, %.1f ms in all (%.1f %% of the "
                 "job), longest step %.2f ms\n",
                 stallMs, static_cast<long long>(steps.steps), steps.nanoseconds / 1e6,
