@@ -10,6 +10,7 @@
 #include "platform/HttpClient.h"
 #include "shop/TForm10.h"
 #include "shop/TForm11.h"
+#include "shop/TForm3.h"
 #include "shop/TForm4.h"
 #include "shop/TForm5.h"
 #include "support/FakeShop.h"
@@ -233,6 +234,36 @@ TEST_F(ProductJobsShop, InsertCreatesTheRowsWithoutIdAndSavesTheIdsAndTheLog)
     // The end saved the table with the new ids, then the product log with them.
     EXPECT_TRUE(folder.read("settings/wc_data.csv").contains(QByteArray::number(created->id)));
     EXPECT_TRUE(folder.read("settings/db/product_log.csv").contains(QByteArray::number(created->id)));
+}
+
+TEST_F(ProductJobsShop, AttributesSendTheFilterValuesAndMarkTheLog)
+{
+    const int a = shopProduct("SKU-1");
+    start({{QString::number(a), "SKU-1", "1", "1", "Een", OldStamp, "", ""},
+           {"", "SKU-2", "1", "1", "Twee", "", "", ""}});
+    grid().setCell(13, 1, QStringLiteral("Donker rood")); // Kleur
+    grid().setCell(17, 1, QStringLiteral("2 kg")); // Gewicht, a filter the shop does not show
+    platform::StringGrid& attributes = program->windows().form3->lists().attributeTable();
+    attributes.appendRow({"Kleur", "5"});
+    attributes.appendRow({"Gewicht", "6"});
+    tick({1, 2});
+
+    runJob("NewAttributes1");
+
+    const auto sent = writes();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].decodedPath, QStringLiteral("/wp-json/wc/v3/products/%1").arg(a));
+    EXPECT_EQ(
+        sent[0].body,
+        R"({"attributes":[{"id":"5","position":"1","variation":"true","visible":"true","options":"Donker&nbsp;rood"},)"
+        R"({"id":"6","position":"5","variation":"true","visible":"false","options":"2&nbsp;kg"}]})");
+    const platform::StringGrid& log = program->windows().form5->productLog().grid();
+    EXPECT_EQ(log.cell(0, 0), QString::number(a));
+    EXPECT_EQ(log.cell(2, 0), "A");
+    EXPECT_EQ(grid().cell(0, 1), OldStamp); // the row itself is not changed
+    EXPECT_EQ(main->statusText(), "Updated the filter attributes of 1 product, 0 failed.");
+    EXPECT_FALSE(main->syncOnlyStockAndPricing());
 }
 
 TEST_F(ProductJobsShop, DeleteUnlinksOnlyWhatTheShopDeleted)
