@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -412,6 +414,19 @@ TEST_F(JobFrame, EndsSaveTheTableAndLogAndTheFullUpdateStartsTheOrderPoll)
         ASSERT_TRUE(main->saveProductGrid());
     }
     EXPECT_EQ(polls, 1);
+}
+
+TEST_F(JobFrame, AProductLogThatCannotBeSavedAtTheEndIsReported)
+{
+    program->windows().form5->productLog().add(QStringLiteral("77"), QStringLiteral("https://shop.test/p77"));
+    QFile::remove(folder.file("settings/db/product_log.csv"));
+    ASSERT_TRUE(QDir().mkpath(folder.file("settings/db/product_log.csv"))); // a folder where the file goes
+    tick({1});
+    runJob("SyncLine1");
+    EXPECT_TRUE(folder.read("settings/wc_data.csv").contains("done")); // the table was saved first
+    ASSERT_EQ(folder.dialogs.errors.size(), 1);
+    EXPECT_EQ(label()->text(), "Inserted 1 product, 0 failed.");
+    EXPECT_EQ(program->windows().form5->productLogUrl("77"), "https://shop.test/p77"); // kept for the next save
 }
 
 TEST_F(JobFrame, TheStarterSavesTheTableAsItWasBeforeTheJob)
