@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <memory>
+#include <mutex>
 
 namespace shop {
 
@@ -71,6 +73,43 @@ Error refused(const ShopAnswer& answer)
     return Error{text + QLatin1Char('.')};
 }
 
+// The shop settings of the first call, for all later calls of the object. A read cut short by the closing
+// program is not kept.
+SettingsSource readOnce(SettingsSource read)
+{
+    struct Cache {
+        std::mutex mutex;
+        std::optional<ShopSettings> settings;
+    };
+    auto cache = std::make_shared<Cache>();
+    return [read = std::move(read), cache] {
+        std::lock_guard lock(cache->mutex);
+        if (cache->settings)
+            return *cache->settings;
+        ShopSettings settings = read();
+        if (!platform::UiBridge::stopping())
+            cache->settings = settings;
+        return settings;
+    };
+}
+
+// The event log with its switch read beforehand, so that a row's logging needs no hand-over of its own while
+// logging is off.
+class SwitchReadLog : public RestEventLog {
+public:
+    SwitchReadLog(RestEventLog* log, bool on)
+        : m_log(log)
+        , m_on(on)
+    {
+    }
+    bool enabled() override { return m_on; }
+    void append(const QString& text) override { m_log->append(text); }
+
+private:
+    RestEventLog* m_log;
+    bool m_on;
+};
+
 QString hashOf(const platform::StringGrid& grid, ProductOps::RowId row)
 {
     const int column = grid.findColumn(QStringLiteral("hash"));
@@ -81,8 +120,9 @@ QString hashOf(const platform::StringGrid& grid, ProductOps::RowId row)
 
 ProductOps::ProductOps(ProductOpsContext context, platform::HttpTransport* transport)
     : m_context(std::move(context))
-    , m_request(settingsOnUiThread(m_context.shopSettings ? m_context.shopSettings : [] { return ShopSettings{}; }),
-                transport)
+    , m_request(
+          readOnce(settingsOnUiThread(m_context.shopSettings ? m_context.shopSettings : [] { return ShopSettings{}; })),
+          transport)
 {
 }
 
@@ -93,6 +133,14 @@ QString ProductOps::stampNow() const
     return m_context.stampNow ? m_context.stampNow() : m_stamps.now();
 }
 
+// What the update's answer holds for the records kept on the user-interface thread.
+struct ProductOps::UpdateAnswer {
+    ShopAnswer answer;
+    QString id;
+    Result<QString> permalink;
+    Result<QList<ShopRecord>> images;
+};
+
 // --- row operations ---
 
 Result<void> ProductOps::SyncProductRow(RowId row)
@@ -102,10 +150,12 @@ Result<void> ProductOps::SyncProductRow(RowId row)
     QString stockCell;
     ProductUpdateInput in;
     ProductUpdateLookups lookups;
+    bool logOn = false;
     Result<void> handed = onUi([&] {
         exists = grid.exists(row);
         if (!exists)
             return;
+        logOn = m_context.eventLog && m_context.eventLog->enabled();
         in.shopId = grid.cellById(row, IdColumn);
         in.title = grid.cellById(row, TitleColumn);
         in.price = decimalPoint(grid.cellById(row, PriceColumn));
@@ -126,7 +176,8 @@ Result<void> ProductOps::SyncProductRow(RowId row)
     if (!handed)
         return handed;
 
-    Result<void> outcome = [&]() -> Result<void> {
+    SwitchReadLog log(m_context.eventLog, logOn);
+    const Result<UpdateAnswer> update = [&]() -> Result<UpdateAnswer> {
         if (!exists)
             return rowGone();
         if (in.shopId.trimmed().isEmpty())
@@ -135,13 +186,19 @@ Result<void> ProductOps::SyncProductRow(RowId row)
         if (!stock)
             return Error{QStringLiteral("The stock \"%1\" is not a whole number; nothing was sent.").arg(stockCell)};
         in.stock = *stock;
-        return UpdateProduct(in, lookups);
+        return sendUpdate(in, lookups, m_context.eventLog ? &log : nullptr);
     }();
 
+    // What the answer taught, the stamp, the tick and the save go to the user-interface thread in one step.
     // The image ID table is saved after every row, whatever happened: the update may have added media ids, and
     // a program closed mid-job must not lose them. A failed save leaves them in memory for the next one.
-    const QString stamp = outcome ? stampNow() : QString();
+    Result<void> outcome = update ? success() : Result<void>(update.error());
+    const QString stamp = update ? stampNow() : QString();
     handed = onUi([&] {
+        if (update) {
+            if (const std::optional<Error> failure = recordUpdate(*update, in.imageUrls[0]))
+                outcome = *failure;
+        }
         if (outcome && grid.exists(row)) {
             grid.setCellById(row, 0, stamp);
             grid.setTickedById(row, true);
@@ -150,6 +207,8 @@ Result<void> ProductOps::SyncProductRow(RowId row)
     });
     if (!handed)
         return handed;
+    if (outcome && m_context.eventLog)
+        logAnswer(&log, update->answer);
     return outcome;
 }
 
@@ -304,13 +363,14 @@ void ProductOps::SetIdForSku(const QString& sku, const QString& id)
 
 // --- requests ---
 
-Result<void> ProductOps::UpdateProduct(const ProductUpdateInput& in, const ProductUpdateLookups& lookups)
+Result<ProductOps::UpdateAnswer> ProductOps::sendUpdate(const ProductUpdateInput& in,
+                                                        const ProductUpdateLookups& lookups, RestEventLog* log)
 {
     Result<ShopCall> call = shopCall(RequestKind::UpdateProduct, in.shopId);
     if (!call)
         return call.error();
     call->body = productUpdateBody(in, lookups, m_context.mode);
-    const Result<ShopAnswer> answer = m_request.send(*call, m_context.eventLog);
+    Result<ShopAnswer> answer = m_request.send(*call, log);
     if (!answer)
         return answer.error();
     if (answer->status() >= 400)
@@ -324,41 +384,45 @@ Result<void> ProductOps::UpdateProduct(const ProductUpdateInput& in, const Produ
     const Result<QString> id = product.field(QStringLiteral("id"));
     if (!id)
         return id.error();
-    const Result<QString> permalink = product.field(QStringLiteral("permalink"));
-    const Result<QList<ShopRecord>> images = answer->records(QStringLiteral("images"));
+    Result<QString> permalink = product.field(QStringLiteral("permalink"));
+    Result<QList<ShopRecord>> images = answer->records(QStringLiteral("images"));
+    return UpdateAnswer{std::move(*answer), *id, std::move(permalink), std::move(images)};
+}
 
+std::optional<Error> ProductOps::recordUpdate(const UpdateAnswer& update, const QString& firstImageUrl)
+{
+    if (m_context.productLog->permalink(update.id).isEmpty()) {
+        if (!update.permalink)
+            return update.permalink.error();
+        m_context.productLog->add(update.id, *update.permalink);
+    }
+    if (!update.images)
+        return update.images.error();
+    // The shop's first image is paired with image URL 1; once recorded the URL is known, so the later image
+    // records add nothing.
+    for (const ShopRecord& image : *update.images) {
+        if (!m_context.imageIds->mediaId(firstImageUrl).isEmpty())
+            continue;
+        const Result<QString> mediaId = image.field(QStringLiteral("id"));
+        if (!mediaId)
+            return mediaId.error();
+        m_context.imageIds->add(*mediaId, firstImageUrl);
+    }
+    return std::nullopt;
+}
+
+Result<void> ProductOps::UpdateProduct(const ProductUpdateInput& in, const ProductUpdateLookups& lookups)
+{
+    const Result<UpdateAnswer> update = sendUpdate(in, lookups, m_context.eventLog);
+    if (!update)
+        return update.error();
     std::optional<Error> failure;
-    const Result<void> handed = onUi([&] {
-        if (m_context.productLog->permalink(*id).isEmpty()) {
-            if (!permalink) {
-                failure = permalink.error();
-                return;
-            }
-            m_context.productLog->add(*id, *permalink);
-        }
-        if (!images) {
-            failure = images.error();
-            return;
-        }
-        // The shop's first image is paired with image URL 1; once recorded the URL is known, so the later
-        // image records add nothing.
-        const QString& url = in.imageUrls[0];
-        for (const ShopRecord& image : *images) {
-            if (!m_context.imageIds->mediaId(url).isEmpty())
-                continue;
-            const Result<QString> mediaId = image.field(QStringLiteral("id"));
-            if (!mediaId) {
-                failure = mediaId.error();
-                return;
-            }
-            m_context.imageIds->add(*mediaId, url);
-        }
-    });
+    const Result<void> handed = onUi([&] { failure = recordUpdate(*update, in.imageUrls[0]); });
     if (!handed)
         return handed;
     if (failure)
         return *failure;
-    logAnswer(m_context.eventLog, *answer);
+    logAnswer(m_context.eventLog, update->answer);
     return success();
 }
 

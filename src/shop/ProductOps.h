@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace platform {
 class HttpTransport;
@@ -39,7 +40,8 @@ struct ProductOpsContext {
     std::function<bool()> splitFilterBySpaces; // "Split filter by spaces (3D)"
     // The change stamp of the present moment; empty: the regional format of the clock in use.
     std::function<QString()> stampNow;
-    // The main window's shop settings, read on the user-interface thread at every call.
+    // The main window's shop settings, read on the user-interface thread once per job (at its first call): they
+    // change only when the user saves the domain settings.
     std::function<ShopSettings()> shopSettings;
     RestEventLog* eventLog = nullptr; // only the product update writes it; null: no log
     UpdateMode mode = UpdateMode::StockAndPricing; // fixed for the job
@@ -112,7 +114,14 @@ public:
     platform::Result<QString> InsertProduct(const ProductInsertInput& in);
 
 private:
+    struct UpdateAnswer;
+
     QString stampNow() const;
+    // The update's PUT and the reading of its answer, on the calling thread.
+    Result<UpdateAnswer> sendUpdate(const ProductUpdateInput& in, const ProductUpdateLookups& lookups,
+                                    RestEventLog* log);
+    // Records what the answer taught (new product id, media id of image 1); on the user-interface thread.
+    std::optional<platform::Error> recordUpdate(const UpdateAnswer& update, const QString& firstImageUrl);
 
     ProductOpsContext m_context;
     platform::StampFormat m_stamps;

@@ -260,8 +260,22 @@ void FakeHttpServer::stop()
 
 bool FakeHttpServer::waitOrStop(int ms)
 {
-    std::unique_lock lock(m_mutex);
-    return m_stopCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping.load(); });
+    // A condition-variable wait wakes up late by up to a scheduler tick, which inflates a few milliseconds of
+    // added latency by a tenth or more. Sleep on the condition variable until shortly before the deadline,
+    // then yield until it, so the added delay is what was asked for.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_stopCv.wait_until(lock, deadline - std::chrono::milliseconds(1), [this] { return m_stopping.load(); }))
+            return true;
+    }
+    while (Clock::now() < deadline) {
+        if (m_stopping)
+            return true;
+        std::this_thread::yield();
+    }
+    return m_stopping;
 }
 
 void FakeHttpServer::acceptLoop()
