@@ -4,12 +4,6 @@
 
 #include <QWidget>
 
-class QPushButton;
-
-namespace platform {
-class GridView;
-}
-
 namespace shop {
 
 // The upsell window ("Upsell products"): shows the UpsellTable, loaded when the window is created at
@@ -32,7 +26,6 @@ public:
 private:
     const platform::StringGrid* m_productTable;
     UpsellTable m_table;
-    platform::GridView* m_grid = nullptr;
 };
 
 } // namespace shop

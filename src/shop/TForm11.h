@@ -4,10 +4,6 @@
 
 #include <QWidget>
 
-namespace platform {
-class GridView;
-}
-
 namespace shop {
 
 // The cross-sell window ("Cross-Sell products"): shows the CrossSellTable, loaded when the window is created
@@ -31,7 +27,6 @@ public:
 private:
     const platform::StringGrid* m_productTable;
     CrossSellTable m_table;
-    platform::GridView* m_grid = nullptr;
 };
 
 } // namespace shop
