@@ -54,6 +54,21 @@ Error noShopId()
     return Error{QStringLiteral("The row has no shop id; nothing was sent.")};
 }
 
+// Reads a product row on the user-interface thread; a row the user deleted meanwhile gives rowGone().
+Result<void> readRow(const platform::StringGrid& grid, platform::StringGrid::RowId row,
+                     const std::function<void()>& read)
+{
+    bool exists = false;
+    const Result<void> handed = onUi([&] {
+        exists = grid.exists(row);
+        if (exists)
+            read();
+    });
+    if (!handed)
+        return handed;
+    return exists ? success() : Result<void>(rowGone());
+}
+
 // The code of the shop's error answer: "code" of the REST API, or the first of "errors" of the older one.
 QString errorCode(const ShopAnswer& answer)
 {
@@ -215,17 +230,10 @@ Result<void> ProductOps::SyncProductRow(RowId row)
 Result<void> ProductOps::DeleteProductRow(RowId row)
 {
     platform::StringGrid& grid = *m_context.productTable;
-    bool exists = false;
     QString id;
-    Result<void> handed = onUi([&] {
-        exists = grid.exists(row);
-        if (exists)
-            id = grid.cellById(row, IdColumn);
-    });
-    if (!handed)
-        return handed;
-    if (!exists)
-        return rowGone();
+    const Result<void> read = readRow(grid, row, [&] { id = grid.cellById(row, IdColumn); });
+    if (!read)
+        return read;
     if (id.trimmed().isEmpty())
         return noShopId();
     const Result<DeleteOutcome> deleted = DeleteProduct(id);
@@ -243,13 +251,9 @@ Result<void> ProductOps::DeleteProductRow(RowId row)
 Result<void> ProductOps::InsertProductRow(RowId row)
 {
     platform::StringGrid& grid = *m_context.productTable;
-    bool exists = false;
     QString id;
     ProductInsertInput in;
-    Result<void> handed = onUi([&] {
-        exists = grid.exists(row);
-        if (!exists)
-            return;
+    const Result<void> read = readRow(grid, row, [&] {
         id = grid.cellById(row, IdColumn);
         in.sku = grid.cellById(row, SkuColumn);
         in.title = grid.cellById(row, TitleColumn);
@@ -259,10 +263,8 @@ Result<void> ProductOps::InsertProductRow(RowId row)
         in.categoryName = grid.cellById(row, CategoryColumn);
         in.hash = hashOf(grid, row);
     });
-    if (!handed)
-        return handed;
-    if (!exists)
-        return rowGone();
+    if (!read)
+        return read;
     if (!id.isEmpty())
         return Error{QStringLiteral("The row already has a shop id; nothing was sent.")};
 
@@ -272,7 +274,7 @@ Result<void> ProductOps::InsertProductRow(RowId row)
 
     // The attribute values follow at once, for the id the row now holds.
     QString newId;
-    handed = onUi([&] {
+    const Result<void> handed = onUi([&] {
         if (grid.exists(row))
             newId = grid.cellById(row, IdColumn);
     });
@@ -294,13 +296,9 @@ Result<void> ProductOps::InsertProductRow(RowId row)
 Result<void> ProductOps::SyncAttributesRow(RowId row)
 {
     platform::StringGrid& grid = *m_context.productTable;
-    bool exists = false;
     QString id;
     QList<AttributeValue> columns;
-    Result<void> handed = onUi([&] {
-        exists = grid.exists(row);
-        if (!exists)
-            return;
+    const Result<void> read = readRow(grid, row, [&] {
         id = grid.cellById(row, IdColumn);
         const QStringList hidden = m_context.nonShowFilters ? m_context.nonShowFilters() : QStringList();
         const bool split = m_context.splitFilterBySpaces && m_context.splitFilterBySpaces();
@@ -316,10 +314,8 @@ Result<void> ProductOps::SyncAttributesRow(RowId row)
             columns.append(v);
         }
     });
-    if (!handed)
-        return handed;
-    if (!exists)
-        return rowGone();
+    if (!read)
+        return read;
     if (id.trimmed().isEmpty())
         return noShopId();
     return UpdateProductAttributes(id, columns);
@@ -328,17 +324,10 @@ Result<void> ProductOps::SyncAttributesRow(RowId row)
 Result<void> ProductOps::CheckProductIdRow(RowId row)
 {
     platform::StringGrid& grid = *m_context.productTable;
-    bool exists = false;
     QString sku;
-    Result<void> handed = onUi([&] {
-        exists = grid.exists(row);
-        if (exists)
-            sku = grid.cellById(row, SkuColumn);
-    });
-    if (!handed)
-        return handed;
-    if (!exists)
-        return rowGone();
+    const Result<void> read = readRow(grid, row, [&] { sku = grid.cellById(row, SkuColumn); });
+    if (!read)
+        return read;
     const Result<SkuMatch> match = GetProductIdBySku(sku.trimmed());
     if (!match)
         return match.error(); // the id the row has stays
