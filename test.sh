@@ -5,10 +5,10 @@ cd "$(dirname "$0")"
 bash scripts/install-deps.sh || exit 1
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
-cmake --build "$build" -j "$(nproc)" || exit 1
+cmake --build "$build" -j "${JOBS:-$(nproc)}" || exit 1
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 300 | tee "$build/ctest.log"
+ctest --test-dir "$build" -j "${JOBS:-$(nproc)}" --output-on-failure --timeout 300 | tee "$build/ctest.log"
 status=${PIPESTATUS[0]}
 summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$build/ctest.log" | tail -1)
 total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
