@@ -1,9 +1,9 @@
 // The main window on the running program: menus, context menu, status line, edits, paste and exit.
 #include "support/ProgramFolderFixture.h"
-#include "app/Startup.h"
-#include "app/TForm2.h"
-#include "app/Windows.h"
-#include "platform/GridView.h"
+#include "app/ui/Startup.h"
+#include "app/ui/TForm2.h"
+#include "app/ui/Windows.h"
+#include "platform/ui/GridView.h"
 #include "platform/UiBridge.h"
 #include "table/Jobs.h"
 
@@ -333,7 +333,7 @@ TEST(MainWindowFiles, MenuSaveExportAndRevisionFolder)
 
 } // namespace
 
-#include "app/FindBar.h"
+#include "app/ui/FindBar.h"
 
 #include <QLineEdit>
 

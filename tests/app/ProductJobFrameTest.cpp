@@ -1,13 +1,13 @@
 // The product jobs' frame on the running program with fake row operations: which rows each job takes, the
 // status controls during and after a job, the job's end, rows followed by id while the user sorts or
 // deletes, two jobs at once, and closing the program mid-job.
-#include "app/JobStarters.h"
-#include "app/Startup.h"
-#include "app/TForm2.h"
-#include "app/Windows.h"
-#include "platform/GridView.h"
+#include "app/ui/JobStarters.h"
+#include "app/ui/Startup.h"
+#include "app/ui/TForm2.h"
+#include "app/ui/Windows.h"
+#include "platform/ui/GridView.h"
 #include "platform/UiBridge.h"
-#include "shop/TForm5.h"
+#include "shop/ui/TForm5.h"
 #include "support/ProgramFolderFixture.h"
 #include "table/Jobs.h"
 

@@ -1,10 +1,10 @@
 // The real program started offscreen on a temporary program folder: windows, start action, settings.
 #include "support/ProgramFolderFixture.h"
-#include "app/Startup.h"
-#include "app/Style.h"
-#include "app/TForm2.h"
-#include "app/Windows.h"
-#include "platform/GridView.h"
+#include "app/ui/Startup.h"
+#include "app/ui/Style.h"
+#include "app/ui/TForm2.h"
+#include "app/ui/Windows.h"
+#include "platform/ui/GridView.h"
 #include "platform/ProtectedValue.h"
 
 #include <QApplication>
