@@ -2,7 +2,10 @@
 
 #include "feeds/SkuIndex.h"
 #include "platform/ProgramFolder.h"
+#include "table/ProductColumn.h"
 #include "table/ProductTable.h"
+
+namespace ProductColumn = table::ProductColumn;
 
 namespace feeds {
 
@@ -65,9 +68,9 @@ void PriceTable::rebuild(const platform::StringGrid& products, const QString& no
         for (int j = 1; j < productRows; ++j) {
             QStringList cells(ColumnCount);
             cells[StampColumn] = now;
-            cells[SkuColumn] = products.cell(ProductTable::SkuColumn, j);
-            cells[PriceColumn] = products.cell(ProductTable::PriceColumn, j);
-            cells[StockColumn] = products.cell(ProductTable::StockColumn, j);
+            cells[SkuColumn] = products.cell(ProductColumn::Sku, j);
+            cells[PriceColumn] = products.cell(ProductColumn::Price, j);
+            cells[StockColumn] = products.cell(ProductColumn::Stock, j);
             cells[RuleColumn] = QLatin1String(ExcludeRule);
             m_grid.setRowCells(productRows - j, cells);
         }
@@ -77,11 +80,11 @@ void PriceTable::rebuild(const platform::StringGrid& products, const QString& no
 
 void PriceTable::updateStockAndPrices(const platform::StringGrid& products)
 {
-    const SkuIndex index(products, ProductTable::SkuColumn);
+    const SkuIndex index(products, ProductColumn::Sku);
     for (int row = 1; row < m_grid.rowCount(); ++row) {
         const int product = index.first(m_grid.cell(SkuColumn, row));
-        m_grid.setCell(StockColumn, row, products.cell(ProductTable::StockColumn, product));
-        m_grid.setCell(PriceColumn, row, products.cell(ProductTable::PriceColumn, product));
+        m_grid.setCell(StockColumn, row, products.cell(ProductColumn::Stock, product));
+        m_grid.setCell(PriceColumn, row, products.cell(ProductColumn::Price, product));
     }
 }
 
@@ -207,7 +210,7 @@ void PriceTable::setRuleOfTicked(bool include)
 
 platform::Result<int> PriceTable::writeBack(ProductTable& products, bool positiveStockOnly)
 {
-    const SkuIndex index(products.grid(), ProductTable::SkuColumn);
+    const SkuIndex index(products.grid(), ProductColumn::Sku);
     int changed = 0;
     for (int row = 1; row < m_grid.rowCount(); ++row) {
         const PriceCells cells = cellsOf(row);
@@ -227,14 +230,14 @@ bool updateMainPrice(ProductTable& products, const QList<int>& rows, const QStri
 {
     platform::StringGrid& grid = products.grid();
     for (int row : rows) {
-        if (grid.cell(ProductTable::PriceColumn, row) == price)
+        if (grid.cell(ProductColumn::Price, row) == price)
             continue;
         if (positiveStockOnly) {
-            const QString stock = grid.cell(ProductTable::StockColumn, row);
+            const QString stock = grid.cell(ProductColumn::Stock, row);
             if (stock == QLatin1String("0") || stock.contains(QLatin1Char('-')))
                 continue;
         }
-        grid.setCell(ProductTable::PriceColumn, row, price);
+        grid.setCell(ProductColumn::Price, row, price);
         products.stampRow(row);
         grid.setTicked(row, true);
         return true;

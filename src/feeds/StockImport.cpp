@@ -2,7 +2,10 @@
 
 #include "feeds/SkuIndex.h"
 #include "platform/StringGrid.h"
+#include "table/ProductColumn.h"
 #include "table/ProductTable.h"
+
+namespace ProductColumn = table::ProductColumn;
 
 namespace feeds {
 
@@ -13,7 +16,7 @@ StockApply applyStockFeed(const platform::StringGrid& feed, ProductTable& produc
 {
     StockApply result;
     platform::StringGrid& grid = products.grid();
-    const SkuIndex index(grid, ProductTable::SkuColumn);
+    const SkuIndex index(grid, ProductColumn::Sku);
     result.feedProducts = std::max(feed.rowCount() - 1, 0);
     for (int line = 1; line < feed.rowCount(); ++line) {
         const QString sku = feed.cell(0, line);
@@ -23,17 +26,16 @@ StockApply applyStockFeed(const platform::StringGrid& feed, ProductTable& produc
         const QString price = feed.cell(1, line);
         const QString stock = feed.cell(2, line);
         for (int row : rows) {
-            if (grid.cell(ProductTable::PriceColumn, row) == price
-                && grid.cell(ProductTable::StockColumn, row) == stock)
+            if (grid.cell(ProductColumn::Price, row) == price && grid.cell(ProductColumn::Stock, row) == stock)
                 continue;
             if (updatePricing)
-                grid.setCell(ProductTable::PriceColumn, row, price);
-            grid.setCell(ProductTable::StockColumn, row, stock);
-            grid.setCell(ProductTable::StampColumn, row, now);
+                grid.setCell(ProductColumn::Price, row, price);
+            grid.setCell(ProductColumn::Stock, row, stock);
+            grid.setCell(ProductColumn::Stamp, row, now);
             grid.setTicked(row, true);
             ++result.changedRows;
             result.log.append(now + QStringLiteral(" : ") + sku + QLatin1Char(':') + stock + QLatin1Char(' ')
-                              + grid.cell(ProductTable::PriceColumn, row));
+                              + grid.cell(ProductColumn::Price, row));
         }
     }
     return result;

@@ -4,8 +4,11 @@
 
 #include "feeds/FeedTestSupport.h"
 #include "support/ProgramFolderFixture.h"
+#include "table/ProductColumn.h"
 
 #include <gtest/gtest.h>
+
+namespace ProductColumn = table::ProductColumn;
 
 using feeds::PriceTable;
 using feedtest::column;
@@ -192,8 +195,7 @@ TEST_F(PriceTableTest, WriteBackChangesOneProductRowPerPriceRow)
     ASSERT_TRUE(changed.ok());
     EXPECT_EQ(*changed, 2);
     // A: the first row already holds 10,5; rows with stock 0 and -1 are passed over; the empty stock is taken.
-    EXPECT_EQ(column(products.grid(), table::ProductTable::PriceColumn),
-              (QStringList{"10,5", "9", "9", "10,5", "12,5", "1", "1"}));
+    EXPECT_EQ(column(products.grid(), ProductColumn::Price), (QStringList{"10,5", "9", "9", "10,5", "12,5", "1", "1"}));
     EXPECT_EQ(ticks(products.grid()), (QList<bool>{false, false, false, true, true, false, false}));
     EXPECT_EQ(products.grid().cell(0, 4), products.stampNow());
     EXPECT_EQ(products.grid().cell(0, 1), QString());
@@ -205,7 +207,7 @@ TEST_F(PriceTableTest, WriteBackStopsAtATextThatIsNoNumber)
     feedtest::fillPrices(prices, {priceRow("A", "", "5", "", "1"), priceRow("B", "", "5", "x", "1")});
     prices.selectAll(false);
     EXPECT_EQ(prices.writeBack(products, false).message(), QStringLiteral("'x' is not a valid floating point value"));
-    EXPECT_EQ(column(products.grid(), table::ProductTable::PriceColumn), (QStringList{"5", "1"}));
+    EXPECT_EQ(column(products.grid(), ProductColumn::Price), (QStringList{"5", "1"}));
 }
 
 TEST_F(PriceTableTest, FileKeepsTextsAndLoadsUnticked)

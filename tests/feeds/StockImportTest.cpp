@@ -2,8 +2,11 @@
 #include "feeds/StockImport.h"
 
 #include "feeds/FeedTestSupport.h"
+#include "table/ProductColumn.h"
 
 #include <gtest/gtest.h>
+
+namespace ProductColumn = table::ProductColumn;
 
 using feedtest::column;
 using feedtest::product;
@@ -36,11 +39,10 @@ TEST_F(StockImportTest, RowsWhosePriceOrStockDifferTakeTheFeed)
     const feeds::StockApply applied = feeds::applyStockFeed(feed, products, false, Now);
     // A: stock differs in both rows of the SKU. B: 12.50 is not 12,50, so it is stamped with the same stock.
     // C: equal, untouched. "a", "A " and the header's "SKU" match nothing.
-    EXPECT_EQ(column(products.grid(), ProductTable::StockColumn), (QStringList{"6", "3", "1", "1", "1", "1", "6"}));
-    EXPECT_EQ(column(products.grid(), ProductTable::PriceColumn),
-              (QStringList{"10", "12,50", "7", "1", "1", "1", "11"}));
+    EXPECT_EQ(column(products.grid(), ProductColumn::Stock), (QStringList{"6", "3", "1", "1", "1", "1", "6"}));
+    EXPECT_EQ(column(products.grid(), ProductColumn::Price), (QStringList{"10", "12,50", "7", "1", "1", "1", "11"}));
     EXPECT_EQ(ticks(products.grid()), (QList<bool>{true, true, false, false, false, false, true}));
-    EXPECT_EQ(column(products.grid(), ProductTable::StampColumn), (QStringList{Now, Now, "", "", "", "", Now}));
+    EXPECT_EQ(column(products.grid(), ProductColumn::Stamp), (QStringList{Now, Now, "", "", "", "", Now}));
     EXPECT_EQ(applied.log, (QStringList{Now + " : A:6 10", Now + " : A:6 11", Now + " : B:3 12,50"}));
     EXPECT_EQ(applied.feedProducts, 3);
     EXPECT_EQ(applied.changedRows, 3);
@@ -61,8 +63,8 @@ TEST_F(StockImportTest, LaterLineOfARepeatedSkuWinsAndShortLinesGiveEmptyTexts)
     feedtest::fillProducts(products, {product("A", "10", "5"), product("B", "10", "5")});
     feedOf({{"A", "10", "7"}, {"A", "10", "8"}, {"B"}});
     const feeds::StockApply applied = feeds::applyStockFeed(feed, products, true, Now);
-    EXPECT_EQ(column(products.grid(), ProductTable::StockColumn), (QStringList{"8", ""}));
-    EXPECT_EQ(column(products.grid(), ProductTable::PriceColumn), (QStringList{"10", ""}));
+    EXPECT_EQ(column(products.grid(), ProductColumn::Stock), (QStringList{"8", ""}));
+    EXPECT_EQ(column(products.grid(), ProductColumn::Price), (QStringList{"10", ""}));
     EXPECT_EQ(applied.log, (QStringList{Now + " : A:7 10", Now + " : A:8 10", Now + " : B: "}));
 }
 
