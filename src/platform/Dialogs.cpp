@@ -1,24 +1,27 @@
 #include "platform/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace platform {
 
 namespace {
-class MessageBoxes : public Dialogs
+// Every box names the program, so the user knows who speaks.
+QString title()
 {
+    return QCoreApplication::applicationName();
+}
+
+class MessageBoxes : public Dialogs {
 public:
-    void error(QWidget* parent, const QString& message) override
-    {
-        QMessageBox::critical(parent, QString(), message);
-    }
+    void error(QWidget* parent, const QString& message) override { QMessageBox::critical(parent, title(), message); }
     void information(QWidget* parent, const QString& message) override
     {
-        QMessageBox::information(parent, QString(), message);
+        QMessageBox::information(parent, title(), message);
     }
     Answer question(QWidget* parent, const QString& message) override
     {
-        return QMessageBox::question(parent, QString(), message) == QMessageBox::Yes ? Answer::Yes : Answer::No;
+        return QMessageBox::question(parent, title(), message) == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
 };
 
