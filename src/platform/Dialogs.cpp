@@ -1,42 +1,42 @@
 #include "platform/Dialogs.h"
 
-#include <QCoreApplication>
-#include <QMessageBox>
+#include <QDebug>
 
 namespace platform {
 
 namespace {
-// Every box names the program, so the user knows who speaks.
-QString title()
+// Until the start-up installs message boxes (and in tests that answer nothing), a message is logged
+// and every question is answered No, so no code path can hang on a box nobody sees.
+class LoggedDialogs : public Dialogs
 {
-    return QCoreApplication::applicationName();
-}
-
-class MessageBoxes : public Dialogs {
 public:
-    void error(QWidget* parent, const QString& message) override { QMessageBox::critical(parent, title(), message); }
-    void information(QWidget* parent, const QString& message) override
+    void error(QWidget*, const QString& message) override { qWarning().noquote() << "error:" << message; }
+    void information(QWidget*, const QString& message) override { qInfo().noquote() << message; }
+    Answer question(QWidget*, const QString& message) override
     {
-        QMessageBox::information(parent, title(), message);
-    }
-    Answer question(QWidget* parent, const QString& message) override
-    {
-        return QMessageBox::question(parent, title(), message) == QMessageBox::Yes ? Answer::Yes : Answer::No;
+        qInfo().noquote() << "question answered No:" << message;
+        return Answer::No;
     }
 };
 
-MessageBoxes messageBoxes;
-Dialogs* currentDialogs = &messageBoxes;
+LoggedDialogs loggedDialogs;
+Dialogs* defaultDialogs = &loggedDialogs;
+Dialogs* currentDialogs = nullptr;
 } // namespace
 
 Dialogs& Dialogs::current()
 {
-    return *currentDialogs;
+    return currentDialogs ? *currentDialogs : *defaultDialogs;
 }
 
 void Dialogs::setCurrent(Dialogs* dialogs)
 {
-    currentDialogs = dialogs ? dialogs : &messageBoxes;
+    currentDialogs = dialogs;
+}
+
+void Dialogs::setDefault(Dialogs* dialogs)
+{
+    defaultDialogs = dialogs ? dialogs : &loggedDialogs;
 }
 
 } // namespace platform
