@@ -16,10 +16,11 @@ ProductTable::ProductTable(StatusLine* status, QObject* parent)
 {
     m_grid.setFixedRows(1);
     m_grid.setRowCount(1);
-    m_grid.setColCount(DesignColumns);
+    m_grid.setColCount(ProductColumn::Designed);
     m_grid.setEditable(false); // until the first load
     // The shop id is the shop's, never typed; column 0 is the tick box and the stamp.
-    m_grid.setCellEditablePredicate([](int column, int) { return column != StampColumn && column != IdColumn; });
+    m_grid.setCellEditablePredicate(
+        [](int column, int) { return column != ProductColumn::Stamp && column != ProductColumn::Id; });
     connect(&m_grid, &platform::StringGrid::userCellsChanged, this, &ProductTable::onUserCellsChanged);
     connect(&m_grid, &platform::StringGrid::userTickChanged, this, &ProductTable::onUserTickChanged);
 }
@@ -33,7 +34,7 @@ platform::Result<void> ProductTable::load()
 {
     const QString path = filePath();
     if (!m_loadedOnce)
-        setCurrentCell(StampColumn, 1); // the first load puts the cursor at the first product
+        setCurrentCell(ProductColumn::Stamp, 1); // the first load puts the cursor at the first product
     platform::Result<void> loaded = m_grid.loadFromCSV(path);
     if (!loaded) {
         m_loadFailed = true;
@@ -83,7 +84,7 @@ void ProductTable::setCurrentCell(int column, int row)
 
 bool ProductTable::mayBecomeCurrent(int column, int)
 {
-    return column != IdColumn;
+    return column != ProductColumn::Id;
 }
 
 QString ProductTable::stampNow() const
@@ -95,7 +96,7 @@ void ProductTable::stampRow(int row)
 {
     if (row < 1 || row >= m_grid.rowCount())
         return; // never the header row
-    m_grid.setCell(StampColumn, row, stampNow());
+    m_grid.setCell(ProductColumn::Stamp, row, stampNow());
 }
 
 void ProductTable::onUserCellsChanged(int, int top, int, int bottom)
@@ -108,7 +109,7 @@ void ProductTable::onUserCellsChanged(int, int top, int, int bottom)
     }
     const QString stamp = stampNow();
     for (int row = top; row <= bottom && row < m_grid.rowCount(); ++row)
-        m_grid.setCell(StampColumn, row, stamp);
+        m_grid.setCell(ProductColumn::Stamp, row, stamp);
 }
 
 void ProductTable::onUserTickChanged(int)
@@ -125,9 +126,11 @@ ProductTable::EditorKind ProductTable::editorKind(int column) const
 {
     if (!m_dropdownEditors)
         return EditorKind::Plain;
-    if (column == TitleColumn || column == ShortDescriptionColumn || column == DescriptionColumn)
+    if (column == ProductColumn::Title || column == ProductColumn::ShortDescription
+        || column == ProductColumn::Description)
         return EditorKind::Memo;
-    if (column == CategoryColumn || (column >= FirstAttributeColumn && column <= LastAttributeColumn))
+    if (column == ProductColumn::Category
+        || (column >= ProductColumn::FirstAttribute && column <= ProductColumn::LastAttribute))
         return EditorKind::List;
     return EditorKind::Plain;
 }

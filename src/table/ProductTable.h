@@ -3,11 +3,11 @@
 #include "platform/Result.h"
 #include "platform/StampFormat.h"
 #include "platform/StringGrid.h"
+#include "table/ProductColumn.h"
 
 #include <QColor>
 #include <QObject>
 #include <QStringList>
-
 #include <functional>
 
 namespace table {
@@ -22,21 +22,6 @@ class ProductTable : public QObject
     Q_OBJECT
 
 public:
-    // Columns by fixed index.
-    enum Column {
-        StampColumn = 0,
-        IdColumn = 1,
-        SkuColumn = 2,
-        PriceColumn = 4,
-        StockColumn = 5,
-        CategoryColumn = 6,
-        TitleColumn = 7,
-        ShortDescriptionColumn = 8,
-        DescriptionColumn = 9,
-        FirstAttributeColumn = 13,
-        LastAttributeColumn = 47,
-    };
-    static constexpr int DesignColumns = 28;
     static const QColor AttributeColour; // $00FAE6E6
 
     enum class EditorKind { Plain, Memo, List };

@@ -1,15 +1,16 @@
 // The product jobs' frame on the running program with fake row operations: which rows each job takes, the
 // status controls during and after a job, the job's end, rows followed by id while the user sorts or
 // deletes, two jobs at once, and closing the program mid-job.
-#include "app/JobStarters.h"
-#include "app/Startup.h"
-#include "app/TForm2.h"
-#include "app/Windows.h"
-#include "platform/GridView.h"
+#include "app/ui/JobStarters.h"
+#include "app/ui/Startup.h"
+#include "app/ui/TForm2.h"
+#include "app/ui/Windows.h"
 #include "platform/UiBridge.h"
-#include "shop/TForm5.h"
+#include "platform/ui/GridView.h"
+#include "shop/ui/TForm5.h"
 #include "support/ProgramFolderFixture.h"
 #include "table/Jobs.h"
+#include "table/ProductColumn.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,6 +25,8 @@
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+
+namespace Column = table::ProductColumn;
 
 using fixture::ProgramFolderFixture;
 using shop::ProductJobKind;
@@ -224,7 +227,7 @@ TEST_F(JobFrame, InsertOfThreeTickedRowsOneWithAnIdInsertsTwoAndCountsTwo)
 
 TEST_F(JobFrame, ABlankIdCountsAsAnId)
 {
-    grid().setCell(1, 1, QStringLiteral(" "));
+    grid().setCell(Column::Id, 1, QStringLiteral(" "));
     tick({1, 3});
     runJob("UpdateArticleStock1");
     EXPECT_EQ(ops->skus(), (QStringList{"SKU-1"}));
@@ -246,7 +249,7 @@ TEST_F(JobFrame, WhileRunningTheStatusShowsTheJobAndTheTableIsLockedWhereTheJobS
         {"GetArticleID1", "Checking Product ID's, please wait.", false},
         {"Button12", "Updating stock & pricing, please wait...", false},
     };
-    grid().setCell(0, 2, stampAt(-10)); // a recent change with an id for "Update Changes"
+    grid().setCell(Column::Stamp, 2, stampAt(-10)); // a recent change with an id for "Update Changes"
     tick({1, 2});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
@@ -331,18 +334,18 @@ TEST_F(JobFrame, UpdateChangesTakesRowsChangedUnderFiveMinutesAgoEitherWay)
 {
     // Row 2.. have ids (even rows) or get one.
     for (int row = 1; row <= 10; ++row)
-        grid().setCell(1, row, QString::number(2000 + row));
-    grid().setCell(0, 1, stampAt(-299));
-    grid().setCell(0, 2, stampAt(-300));
-    grid().setCell(0, 3, stampAt(299));
-    grid().setCell(0, 4, stampAt(300));
-    grid().setCell(0, 5, QString());
-    grid().setCell(0, 6, QStringLiteral("yesterday"));
-    grid().setCell(0, 7, stampAt(0));
-    grid().setCell(1, 7, QString()); // no id
-    grid().setCell(0, 8, stampAt(-1));
-    grid().setCell(0, 9, QStringLiteral("1-3-2024 10:00:00")); // two days old
-    grid().setCell(0, 10, QStringLiteral("1-3-2024 10:00:00"));
+        grid().setCell(Column::Id, row, QString::number(2000 + row));
+    grid().setCell(Column::Stamp, 1, stampAt(-299));
+    grid().setCell(Column::Stamp, 2, stampAt(-300));
+    grid().setCell(Column::Stamp, 3, stampAt(299));
+    grid().setCell(Column::Stamp, 4, stampAt(300));
+    grid().setCell(Column::Stamp, 5, QString());
+    grid().setCell(Column::Stamp, 6, QStringLiteral("yesterday"));
+    grid().setCell(Column::Stamp, 7, stampAt(0));
+    grid().setCell(Column::Id, 7, QString()); // no id
+    grid().setCell(Column::Stamp, 8, stampAt(-1));
+    grid().setCell(Column::Stamp, 9, QStringLiteral("1-3-2024 10:00:00")); // two days old
+    grid().setCell(Column::Stamp, 10, QStringLiteral("1-3-2024 10:00:00"));
     tick({9}); // ticks play no part
     main->setProgressPosition(1);
     clickUpdateChanges();
@@ -361,8 +364,8 @@ TEST_F(JobFrame, UpdateChangesWhileTheAutomaticUpdateRunsKeepsItsStatusShown)
 {
     bool running = true;
     main->hooks().autoUpdateRunning = [&] { return running; };
-    grid().setCell(0, 2, stampAt(-5));
-    grid().setCell(0, 4, stampAt(-5));
+    grid().setCell(Column::Stamp, 2, stampAt(-5));
+    grid().setCell(Column::Stamp, 4, stampAt(-5));
     clickUpdateChanges();
     EXPECT_EQ(label()->text(), "Auto Update stock & pricing active...");
     EXPECT_TRUE(main->statusVisible());
@@ -445,15 +448,15 @@ TEST_F(JobFrame, AJobFollowsItsRowsWhileTheUserSortsAndDeletes)
     QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
     action("GetArticleID1")->trigger(); // leaves the table enabled
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.arrived() == 1; }, waitMs));
-    grid().sortByColumn(2, Qt::DescendingOrder); // SKU-9 ... SKU-1, SKU-10
+    grid().sortByColumn(Column::Sku, Qt::DescendingOrder); // SKU-9 ... SKU-1, SKU-10
     for (int row = 1; row < grid().rowCount(); ++row)
-        if (grid().cell(2, row) == "SKU-6")
+        if (grid().cell(Column::Sku, row) == "SKU-6")
             grid().removeRow(row);
     gate.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, waitMs));
     EXPECT_EQ(ops->skus(), (QStringList{"SKU-2", "SKU-4", "SKU-8"}));
     for (int row = 1; row < grid().rowCount(); ++row) {
-        const QString sku = grid().cell(2, row);
+        const QString sku = grid().cell(Column::Sku, row);
         const bool done = sku == "SKU-2" || sku == "SKU-4" || sku == "SKU-8";
         EXPECT_EQ(grid().cell(3, row), done ? "done" : "") << sku.toStdString();
     }
@@ -467,8 +470,8 @@ TEST_F(JobFrame, TwoJobsNeverChangeOneRowAtOnceAndTheTableStaysLockedUntilBothEn
     QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
     action("UpdateArticleStock1")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.arrived() == 1; }, waitMs));
-    grid().setCell(0, 2, stampAt(-1));
-    grid().setCell(0, 4, stampAt(-1));
+    grid().setCell(Column::Stamp, 2, stampAt(-1));
+    grid().setCell(Column::Stamp, 4, stampAt(-1));
     main->findChild<QPushButton*>("Button12")->click(); // SKU-2 runs, then waits for SKU-4
     ASSERT_TRUE(QTest::qWaitFor([&] { return ops->skus().count("SKU-2") == 2; }, waitMs));
     EXPECT_EQ(ops->skus().count("SKU-4"), 1); // not entered twice

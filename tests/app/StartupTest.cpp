@@ -1,11 +1,13 @@
 // The real program started offscreen on a temporary program folder: windows, start action, settings.
-#include "support/ProgramFolderFixture.h"
-#include "app/Startup.h"
-#include "app/Style.h"
-#include "app/TForm2.h"
-#include "app/Windows.h"
-#include "platform/GridView.h"
+#include "app/ui/Startup.h"
+
+#include "app/ui/Style.h"
+#include "app/ui/TForm2.h"
+#include "app/ui/Windows.h"
 #include "platform/ProtectedValue.h"
+#include "platform/ui/GridView.h"
+#include "support/ProgramFolderFixture.h"
+#include "table/ProductColumn.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+namespace Column = table::ProductColumn;
 
 using fixture::ProgramFolderFixture;
 
@@ -59,9 +63,9 @@ TEST_F(Startup, FreshStartFillsConnectionLoadsTableAndSetsCaption)
     const platform::StringGrid& grid = main->productTable().grid();
     ASSERT_EQ(grid.rowCount(), 21);
     EXPECT_TRUE(grid.isEditable());
-    EXPECT_EQ(grid.cell(0, 1), main->productTable().stampFormat().toText(ProgramFolderFixture::moment));
-    EXPECT_EQ(grid.cell(0, 3), QStringLiteral("1-3-2024 10:00:00"));
-    EXPECT_EQ(grid.cell(0, 2), QString());
+    EXPECT_EQ(grid.cell(Column::Stamp, 1), main->productTable().stampFormat().toText(ProgramFolderFixture::moment));
+    EXPECT_EQ(grid.cell(Column::Stamp, 3), QStringLiteral("1-3-2024 10:00:00"));
+    EXPECT_EQ(grid.cell(Column::Stamp, 2), QString());
     for (int row = 1; row < grid.rowCount(); ++row) {
         EXPECT_TRUE(grid.hasCheckBox(row));
         EXPECT_FALSE(grid.ticked(row));
@@ -194,15 +198,16 @@ TEST_F(Startup, StartActionAgainReloadsAndStampsTheCursorRow)
     app::Program program(folder.path());
     app::TForm2* main = program.windows().form2;
     table::ProductTable& table = main->productTable();
-    const QString firstStamp = table.grid().cell(0, 1);
+    const QString firstStamp = table.grid().cell(Column::Stamp, 1);
     main->productGridView()->setCurrentCell(3, 5);
     folder.clock.advance(90);
     // A later load (after an import) stamps the row the cursor stood on, and sets the caption again.
     folder.writeLines("settings/settings.qzr", {"https://other.test", "k", "s"});
     main->startAction();
-    EXPECT_EQ(table.grid().cell(0, 5), table.stampFormat().toText(ProgramFolderFixture::moment.addSecs(90)));
-    EXPECT_EQ(table.grid().cell(0, 1), QStringLiteral("1-3-2024 10:00:00")); // from the file again
-    EXPECT_NE(firstStamp, table.grid().cell(0, 1));
+    EXPECT_EQ(table.grid().cell(Column::Stamp, 5),
+              table.stampFormat().toText(ProgramFolderFixture::moment.addSecs(90)));
+    EXPECT_EQ(table.grid().cell(Column::Stamp, 1), QStringLiteral("1-3-2024 10:00:00")); // from the file again
+    EXPECT_NE(firstStamp, table.grid().cell(Column::Stamp, 1));
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Corvalent  1.1 ->https://shop.test")); // Memo6 as loaded
     // Saved shop settings reach the fields and Memo6, and so the next caption.
     main->setShopSettings({"https://saved.test", "ck_saved", "cs_saved"});

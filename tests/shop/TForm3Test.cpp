@@ -1,7 +1,7 @@
 // The shop settings window offscreen: its controls, which settings each reader takes, the save, the
 // links and what creation loads.
 
-#include "shop/TForm3.h"
+#include "shop/ui/TForm3.h"
 
 #include "ShopTestSupport.h"
 #include "shop/ShopSettingsFile.h"

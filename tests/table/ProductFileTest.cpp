@@ -1,10 +1,14 @@
 // Saving the product table, its hourly revision copies and the two exports.
-#include "support/ProgramFolderFixture.h"
-#include "platform/TableFile.h"
 #include "table/ProductFile.h"
+
+#include "platform/TableFile.h"
+#include "support/ProgramFolderFixture.h"
+#include "table/ProductColumn.h"
 #include "table/ProductTable.h"
 
 #include <gtest/gtest.h>
+
+namespace Column = table::ProductColumn;
 
 using fixture::ProgramFolderFixture;
 using table::ProductFile;
@@ -91,7 +95,7 @@ TEST_F(ProductFileTest, RevisionNamesHaveNoPathSeparators)
 
 TEST_F(ProductFileTest, SaveWithAFilterOnSavesAllRowsAndShowsThemAgain)
 {
-    table.setColumnFilter(2, {"SKU-1", "SKU-2", "SKU-3", "SKU-4", "SKU-5"});
+    table.setColumnFilter(Column::Sku, {"SKU-1", "SKU-2", "SKU-3", "SKU-4", "SKU-5"});
     ASSERT_EQ(table.grid().rowCount(), 6);
     // The price list holds the rows as shown; the filter stays.
     ASSERT_TRUE(file.exportPriceList().ok());

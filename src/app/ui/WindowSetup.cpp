@@ -1,4 +1,4 @@
-#include "app/WindowSetup.h"
+#include "app/ui/WindowSetup.h"
 
 #include <QWidget>
 

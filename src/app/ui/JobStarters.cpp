@@ -1,9 +1,9 @@
-#include "app/JobStarters.h"
+#include "app/ui/JobStarters.h"
 
-#include "app/TForm2.h"
-#include "app/Windows.h"
+#include "app/ui/TForm2.h"
+#include "app/ui/Windows.h"
 #include "shop/LocalLogTable.h"
-#include "shop/TForm5.h"
+#include "shop/ui/TForm5.h"
 
 namespace app {
 

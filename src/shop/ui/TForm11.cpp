@@ -1,6 +1,6 @@
-#include "shop/TForm11.h"
+#include "shop/ui/TForm11.h"
 
-#include "shop/LinkTableWindow.h"
+#include "shop/ui/LinkTableWindow.h"
 
 #include <QPushButton>
 

@@ -1,4 +1,4 @@
-#include "app/BusyStrip.h"
+#include "app/ui/BusyStrip.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shop/LogWindow.h"
+#include "shop/ui/LogWindow.h"
 #include "shop/ProductLog.h"
 
 namespace shop {

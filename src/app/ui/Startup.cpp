@@ -1,11 +1,12 @@
-#include "app/Startup.h"
+#include "app/ui/Startup.h"
 
-#include "app/Style.h"
-#include "app/TForm2.h"
-#include "app/Windows.h"
+#include "app/ui/Style.h"
+#include "app/ui/TForm2.h"
+#include "app/ui/Windows.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UiBridge.h"
+#include "platform/ui/MessageBoxes.h"
 #include "table/Jobs.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ constexpr int jobEndTimeoutMs = 5000;
 
 Program::Program(const QString& programFolder)
 {
+    platform::MessageBoxes::install();
     if (!programFolder.isEmpty())
         platform::ProgramFolder::set(programFolder);
     platform::UiBridge::reset();

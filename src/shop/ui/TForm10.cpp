@@ -1,6 +1,6 @@
-#include "shop/TForm10.h"
+#include "shop/ui/TForm10.h"
 
-#include "shop/LinkTableWindow.h"
+#include "shop/ui/LinkTableWindow.h"
 
 #include <QPushButton>
 

@@ -1,11 +1,11 @@
-#include "app/TForm2.h"
+#include "app/ui/TForm2.h"
 
-#include "app/BusyStrip.h"
-#include "app/FindBar.h"
+#include "app/ui/BusyStrip.h"
+#include "app/ui/FindBar.h"
 #include "app/FolderOpener.h"
-#include "app/Windows.h"
+#include "app/ui/Windows.h"
 #include "platform/Dialogs.h"
-#include "platform/GridView.h"
+#include "platform/ui/GridView.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextList.h"
 #include "platform/UiBridge.h"
@@ -182,7 +182,7 @@ void TForm2::buildControls()
             // The menu works on the row under the mouse; the shop id column itself cannot be current.
             const int row = m_table.grid().gridRow(at);
             if (!m_view->setCurrentCell(at.column(), row))
-                m_view->setCurrentCell(table::ProductTable::StampColumn, row);
+                m_view->setCurrentCell(table::ProductColumn::Stamp, row);
         }
         m_popup1->popup(m_view->viewport()->mapToGlobal(pos));
     });
@@ -403,8 +403,8 @@ void TForm2::PopupMenu1Popup()
     const platform::StringGrid& grid = m_table.grid();
     const int row = m_table.currentRow();
     const bool productRow = row >= 1 && row < grid.rowCount();
-    const bool hasId = productRow && !grid.cell(table::ProductTable::IdColumn, row).isEmpty();
-    const bool hasStamp = productRow && !grid.cell(table::ProductTable::StampColumn, row).isEmpty();
+    const bool hasId = productRow && !grid.cell(table::ProductColumn::Id, row).isEmpty();
+    const bool hasStamp = productRow && !grid.cell(table::ProductColumn::Stamp, row).isEmpty();
     const QList<QAction*> items = m_popup1->actions();
     // Indexes count the separators; the last item ("Check Product ID") is never changed.
     items.at(0)->setEnabled(hasId ? false : hasStamp);
@@ -416,7 +416,7 @@ void TForm2::Openinbrowser1Click()
 {
     if (!m_hooks.productLogUrl)
         return;
-    const QString id = m_table.grid().cell(table::ProductTable::IdColumn, m_table.currentRow());
+    const QString id = m_table.grid().cell(table::ProductColumn::Id, m_table.currentRow());
     const QString url = m_hooks.productLogUrl(id);
     if (!url.isEmpty())
         platform::UrlOpener::current().open(url); // only web addresses open

@@ -1,18 +1,18 @@
-#include "app/Windows.h"
+#include "app/ui/Windows.h"
 
-#include "app/JobStarters.h"
-#include "app/ShopOperations.h"
-#include "app/TForm2.h"
+#include "app/ui/JobStarters.h"
+#include "app/ui/ShopOperations.h"
+#include "app/ui/TForm2.h"
 #include "app/TForm6.h"
 #include "app/TForm7.h"
 #include "app/TForm8.h"
 #include "app/TForm9.h"
-#include "shop/TForm10.h"
-#include "shop/TForm11.h"
-#include "shop/TForm13.h"
-#include "shop/TForm3.h"
-#include "shop/TForm4.h"
-#include "shop/TForm5.h"
+#include "shop/ui/TForm10.h"
+#include "shop/ui/TForm11.h"
+#include "shop/ui/TForm13.h"
+#include "shop/ui/TForm3.h"
+#include "shop/ui/TForm4.h"
+#include "shop/ui/TForm5.h"
 
 #include <QWindow>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shop/ImageIdTable.h"
-#include "shop/LogWindow.h"
+#include "shop/ui/LogWindow.h"
 
 namespace shop {
 

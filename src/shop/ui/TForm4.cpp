@@ -1,4 +1,4 @@
-#include "shop/TForm4.h"
+#include "shop/ui/TForm4.h"
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "shop/TForm13.h"
+#include "shop/ui/TForm13.h"
 
 #include "platform/UiBridge.h"
 

@@ -1,4 +1,4 @@
-#include "shop/LogWindow.h"
+#include "shop/ui/LogWindow.h"
 
 #include "platform/Dialogs.h"
 #include "shop/LocalLogTable.h"

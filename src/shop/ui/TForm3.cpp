@@ -1,4 +1,4 @@
-#include "shop/TForm3.h"
+#include "shop/ui/TForm3.h"
 
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"

@@ -1,4 +1,4 @@
-#include "shop/TForm5.h"
+#include "shop/ui/TForm5.h"
 
 #include <QPushButton>
 

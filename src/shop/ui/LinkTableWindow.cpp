@@ -1,7 +1,7 @@
-#include "shop/LinkTableWindow.h"
+#include "shop/ui/LinkTableWindow.h"
 
 #include "platform/Dialogs.h"
-#include "platform/GridView.h"
+#include "platform/ui/GridView.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

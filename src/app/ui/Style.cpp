@@ -1,4 +1,4 @@
-#include "app/Style.h"
+#include "app/ui/Style.h"
 
 #include <QApplication>
 #include <QPalette>

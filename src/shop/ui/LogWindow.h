@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GridView.h"
+#include "platform/ui/GridView.h"
 
 #include <QWidget>
 

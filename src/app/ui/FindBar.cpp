@@ -1,4 +1,4 @@
-#include "app/FindBar.h"
+#include "app/ui/FindBar.h"
 
 #include "platform/StringGrid.h"
 #include "table/GridSearch.h"
