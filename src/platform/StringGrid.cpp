@@ -661,6 +661,11 @@ StringGrid::RowId StringGrid::idOf(int row) const
     return r ? r->id : NoRow;
 }
 
+StringGrid::RowId StringGrid::tableRowId(int index) const
+{
+    return index >= 0 && index < int(d->rows.size()) ? d->rows[index].id : NoRow;
+}
+
 int StringGrid::rowOf(RowId id) const
 {
     const int t = d->tableIndexOf(id);

@@ -67,6 +67,7 @@ public:
     RowId idOf(int row) const; // NoRow out of range
     int rowOf(RowId id) const; // -1 when deleted or hidden by a filter
     bool exists(RowId id) const; // false once deleted
+    RowId tableRowId(int index) const; // row index of tableRowCount() order, hidden rows included
     QString cellById(RowId id, int column) const;
     void setCellById(RowId id, int column, const QString& text);
     bool tickedById(RowId id) const;
