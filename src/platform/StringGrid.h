@@ -2,6 +2,7 @@
 
 #include "platform/CellRow.h"
 #include "platform/Result.h"
+#include "platform/TableFile.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -126,6 +127,10 @@ public:
     // columns. Boxes, ticks and colours stay with the rows that remain. Discards any filter. Every row
     // gets a new id: the old ids no longer exist, so a job never writes into the product now there.
     Result<void> loadFromCSV(const QString& path, std::optional<char> fixedDelimiter = std::nullopt);
+    // The same from the first sheet of an Excel workbook (see readWorkbook).
+    Result<void> loadFromWorkbook(const QString& path);
+    // The same from rows read elsewhere; an emptyFile load changes nothing.
+    void loadRows(CsvLoad&& file);
     // Writes the shown rows.
     Result<void> saveToCSV(const QString& path) const;
 

@@ -6,6 +6,7 @@
 #include "table/ProductColumn.h"
 #include "table/ProductTable.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace Column = table::ProductColumn;
@@ -48,6 +49,16 @@ TEST_F(ProductFileTest, FirstSaveOfARunWritesARevisionCopyTheNextWithinTheHourDo
     ASSERT_TRUE(file.save().ok());
     EXPECT_EQ(folder.filesIn("settings/revisions").size(), 1);
     EXPECT_EQ(fileRows("settings/wc_data.csv"), 201);
+}
+
+TEST_F(ProductFileTest, ARevisionCopyThatCannotBeWrittenNamesTheCopy)
+{
+    const QString copy = ProductFile::revisionPath(QStringLiteral("3-3-2024 14:05:09"));
+    ASSERT_TRUE(QDir(ProductFile::revisionFolder()).removeRecursively());
+    const platform::Result<void> saved = file.save();
+    ASSERT_FALSE(saved.ok());
+    EXPECT_TRUE(saved.message().startsWith(QStringLiteral("Cannot create file \"") + copy + "\".")) << saved.message().toStdString();
+    EXPECT_FALSE(saved.message().contains(".partial")) << saved.message().toStdString();
 }
 
 TEST_F(ProductFileTest, RevisionIsDueOnlyMoreThanAnHourAway)
