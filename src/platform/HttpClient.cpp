@@ -115,6 +115,24 @@ HttpFailure classify(CURLcode code)
     }
 }
 
+ErrorKind errorKind(HttpFailure failure)
+{
+    switch (failure) {
+    case HttpFailure::Connect:
+    case HttpFailure::Tls:
+    case HttpFailure::Transfer:
+        return ErrorKind::Network;
+    case HttpFailure::Timeout:
+        return ErrorKind::Timeout;
+    case HttpFailure::Aborted:
+        return ErrorKind::Cancelled;
+    case HttpFailure::None:
+    case HttpFailure::Refused:
+        break;
+    }
+    return ErrorKind::Other;
+}
+
 QString seconds(int ms)
 {
     return QString::number(ms / 1000.0, 'g', 3);
@@ -168,7 +186,7 @@ Result<HttpResponse> HttpSession::send(const HttpRequest& request)
     const QString host = QUrl(QString::fromUtf8(request.url)).host();
     auto fail = [this](HttpFailure kind, const QString& message) -> Result<HttpResponse> {
         m_lastFailure = kind;
-        return Error{message};
+        return Error{message, errorKind(kind)};
     };
     if (UiBridge::stopping())
         return fail(HttpFailure::Aborted, QStringLiteral("Cancelled: the program is closing."));

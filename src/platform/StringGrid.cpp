@@ -1,6 +1,7 @@
 #include "platform/StringGrid.h"
 
 #include "platform/TableFile.h"
+#include "platform/WorkbookReader.h"
 
 #include <QFont>
 #include <QThread>
@@ -660,6 +661,11 @@ StringGrid::RowId StringGrid::idOf(int row) const
     return r ? r->id : NoRow;
 }
 
+StringGrid::RowId StringGrid::tableRowId(int index) const
+{
+    return index >= 0 && index < int(d->rows.size()) ? d->rows[index].id : NoRow;
+}
+
 int StringGrid::rowOf(RowId id) const
 {
     const int t = d->tableIndexOf(id);
@@ -1093,9 +1099,25 @@ Result<void> StringGrid::loadFromCSV(const QString& path, std::optional<char> fi
     Result<CsvLoad> read = loadCsv(path, fixedDelimiter);
     if (!read)
         return read.error();
-    CsvLoad& file = read.value();
+    loadRows(std::move(read.value()));
+    return success();
+}
+
+Result<void> StringGrid::loadFromWorkbook(const QString& path)
+{
+    assertUiThread(this);
+    Result<CsvLoad> read = readWorkbook(path);
+    if (!read)
+        return read.error();
+    loadRows(std::move(read.value()));
+    return success();
+}
+
+void StringGrid::loadRows(CsvLoad&& file)
+{
+    assertUiThread(this);
     if (file.emptyFile)
-        return success();
+        return;
 
     beginResetModel();
     d->dropFilter();
@@ -1119,7 +1141,6 @@ Result<void> StringGrid::loadFromCSV(const QString& path, std::optional<char> fi
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, 0, std::max(d->cols - 1, 0));
     emit loaded();
-    return success();
 }
 
 Result<void> StringGrid::saveToCSV(const QString& path) const
@@ -1222,6 +1243,25 @@ int StringGrid::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : d->cols;
 }
 
+QString StringGrid::shownText(QByteArrayView utf8, bool oneLine)
+{
+    // Only a prefix is decoded: every character takes at most four bytes, so this many bytes hold more
+    // than DisplayLimit UTF-16 units, and a character cut at the end lies beyond what is kept.
+    constexpr qsizetype PrefixBytes = 4 * qsizetype(DisplayLimit) + 4;
+    const bool cut = utf8.size() > PrefixBytes;
+    QString s = QString::fromUtf8(cut ? utf8.first(PrefixBytes) : utf8);
+    if (cut || s.size() > DisplayLimit) {
+        s.truncate(DisplayLimit);
+        s.append(QChar(0x2026));
+    }
+    if (oneLine && (s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r')))) {
+        s.replace(QLatin1String("\r\n"), QString(QChar(0x21B5)));
+        s.replace(QLatin1Char('\n'), QChar(0x21B5));
+        s.replace(QLatin1Char('\r'), QChar(0x21B5));
+    }
+    return s;
+}
+
 QVariant StringGrid::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
@@ -1233,17 +1273,8 @@ QVariant StringGrid::data(const QModelIndex& index, int role) const
     const Row& r = d->rows[t];
     const int column = index.column();
     switch (role) {
-    case Qt::DisplayRole: {
-        const QByteArrayView v = r.cells.utf8(column);
-        if (v.size() <= DisplayLimit) // UTF-8 is never shorter than its UTF-16 length
-            return QString::fromUtf8(v);
-        QString s = QString::fromUtf8(v);
-        if (s.size() > DisplayLimit) {
-            s.truncate(DisplayLimit);
-            s.append(QChar(0x2026));
-        }
-        return s;
-    }
+    case Qt::DisplayRole:
+        return shownText(r.cells.utf8(column), false);
     case Qt::EditRole:
         return r.cells.cell(column);
     case Qt::CheckStateRole:
@@ -1318,6 +1349,9 @@ QVariant StringGrid::headerData(int section, Qt::Orientation orientation, int ro
     const Row& header = d->rows[0];
     switch (role) {
     case Qt::DisplayRole:
+        // The header measures its text for its height and the section's size: a name of a billion
+        // characters or of a thousand lines must not make the window unusable.
+        return shownText(header.cells.utf8(section), true);
     case Qt::EditRole:
         return header.cells.cell(section);
     case Qt::BackgroundRole: {

@@ -2,6 +2,7 @@
 
 #include "platform/CellRow.h"
 #include "platform/Result.h"
+#include "platform/TableFile.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -66,6 +67,7 @@ public:
     RowId idOf(int row) const; // NoRow out of range
     int rowOf(RowId id) const; // -1 when deleted or hidden by a filter
     bool exists(RowId id) const; // false once deleted
+    RowId tableRowId(int index) const; // row index of tableRowCount() order, hidden rows included
     QString cellById(RowId id, int column) const;
     void setCellById(RowId id, int column, const QString& text);
     bool tickedById(RowId id) const;
@@ -125,6 +127,10 @@ public:
     // columns. Boxes, ticks and colours stay with the rows that remain. Discards any filter. Every row
     // gets a new id: the old ids no longer exist, so a job never writes into the product now there.
     Result<void> loadFromCSV(const QString& path, std::optional<char> fixedDelimiter = std::nullopt);
+    // The same from the first sheet of an Excel workbook (see readWorkbook).
+    Result<void> loadFromWorkbook(const QString& path);
+    // The same from rows read elsewhere; an emptyFile load changes nothing.
+    void loadRows(CsvLoad&& file);
     // Writes the shown rows.
     Result<void> saveToCSV(const QString& path) const;
 
@@ -157,6 +163,9 @@ public:
     // Texts longer than this show cut in DisplayRole (EditRole and cell() give them whole): laying out a
     // 10,000-character description for every painted cell would make scrolling stutter.
     static constexpr int DisplayLimit = 1024;
+    // What a cell or column name shows: at most DisplayLimit characters (then "…"), decoded from a bounded
+    // prefix; oneLine shows line breaks as one mark each.
+    static QString shownText(QByteArrayView utf8, bool oneLine);
 
     // Grid row <-> model index.
     QModelIndex indexOf(int column, int row) const;

@@ -171,6 +171,16 @@ void TForm2::buildControls()
         if (current.isValid())
             m_table.setCurrentCell(m_view->currentColumn(), m_view->currentRow());
     });
+    // A sort, filter or reload moves the view's cursor without telling currentChanged; the row every
+    // action reads must stay the row under the cursor.
+    const auto followCursor = [this] {
+        if (m_view->currentRow() >= 0)
+            m_table.setCurrentCell(m_view->currentColumn(), m_view->currentRow());
+    };
+    connect(&m_table.grid(), &QAbstractItemModel::layoutChanged, this, followCursor);
+    connect(&m_table.grid(), &QAbstractItemModel::modelReset, this, followCursor);
+    connect(&m_table.grid(), &QAbstractItemModel::rowsRemoved, this, followCursor);
+    connect(&m_table.grid(), &QAbstractItemModel::rowsInserted, this, followCursor);
     QHeaderView* header = m_view->horizontalHeader();
     connect(header, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (m_filterDropDowns)
@@ -182,7 +192,7 @@ void TForm2::buildControls()
             // The menu works on the row under the mouse; the shop id column itself cannot be current.
             const int row = m_table.grid().gridRow(at);
             if (!m_view->setCurrentCell(at.column(), row))
-                m_view->setCurrentCell(table::ProductTable::StampColumn, row);
+                m_view->setCurrentCell(table::ProductColumn::Stamp, row);
         }
         m_popup1->popup(m_view->viewport()->mapToGlobal(pos));
     });
@@ -403,8 +413,8 @@ void TForm2::PopupMenu1Popup()
     const platform::StringGrid& grid = m_table.grid();
     const int row = m_table.currentRow();
     const bool productRow = row >= 1 && row < grid.rowCount();
-    const bool hasId = productRow && !grid.cell(table::ProductTable::IdColumn, row).isEmpty();
-    const bool hasStamp = productRow && !grid.cell(table::ProductTable::StampColumn, row).isEmpty();
+    const bool hasId = productRow && !grid.cell(table::ProductColumn::Id, row).isEmpty();
+    const bool hasStamp = productRow && !grid.cell(table::ProductColumn::Stamp, row).isEmpty();
     const QList<QAction*> items = m_popup1->actions();
     // Indexes count the separators; the last item ("Check Product ID") is never changed.
     items.at(0)->setEnabled(hasId ? false : hasStamp);
@@ -416,7 +426,7 @@ void TForm2::Openinbrowser1Click()
 {
     if (!m_hooks.productLogUrl)
         return;
-    const QString id = m_table.grid().cell(table::ProductTable::IdColumn, m_table.currentRow());
+    const QString id = m_table.grid().cell(table::ProductColumn::Id, m_table.currentRow());
     const QString url = m_hooks.productLogUrl(id);
     if (!url.isEmpty())
         platform::UrlOpener::current().open(url); // only web addresses open
