@@ -1,7 +1,7 @@
 // Grid core at the size of a large catalogue: 100,000 product rows by 48 columns. Measures sorting by a
 // number and by text columns, filtering, data() as a view asks for it, and painting one screen of the
 // view while scrolling.
-#include "platform/GridView.h"
+#include "platform/ui/GridView.h"
 #include "platform/StringGrid.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Starts the program on a program folder and saves a picture of the main window.
 // Usage: mainwindow_shot PROGRAM_FOLDER OUT.png [WIDTH HEIGHT]
-#include "app/Startup.h"
-#include "app/TForm2.h"
-#include "app/Windows.h"
+#include "app/ui/Startup.h"
+#include "app/ui/TForm2.h"
+#include "app/ui/Windows.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>

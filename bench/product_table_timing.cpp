@@ -1,7 +1,7 @@
 // Times the product table at 100,000 rows through the model the main window's view shows: load,
 // sort, filter, the list editor's values, saving, and painting the view scrolled to the end.
 // Usage: product_table_timing [ROWS]
-#include "platform/GridView.h"
+#include "platform/ui/GridView.h"
 #include "platform/ProgramFolder.h"
 #include "table/ProductFile.h"
 #include "table/ProductTable.h"

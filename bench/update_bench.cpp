@@ -2,9 +2,9 @@
 // adds 5 ms before every answer. Prints the job's total time against 1,000 x 5 ms, the longest stall of the
 // user-interface thread (a 5 ms timer on that thread records the largest gap between its ticks) and the time
 // the job's hand-overs spent on that thread. Targets: at most 1.2 x, no stall over 50 ms.
-#include "app/Startup.h"
-#include "app/TForm2.h"
-#include "app/Windows.h"
+#include "app/ui/Startup.h"
+#include "app/ui/TForm2.h"
+#include "app/ui/Windows.h"
 #include "platform/UiBridge.h"
 #include "shop/ShopRequest.h"
 #include "support/FakeShop.h"

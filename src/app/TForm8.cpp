@@ -1,6 +1,6 @@
 #include "app/TForm8.h"
 
-#include "app/WindowSetup.h"
+#include "app/ui/WindowSetup.h"
 #include "table/MainForm.h"
 #include "table/ProductTable.h"
 

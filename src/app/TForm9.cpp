@@ -1,6 +1,6 @@
 #include "app/TForm9.h"
 
-#include "app/WindowSetup.h"
+#include "app/ui/WindowSetup.h"
 
 namespace app {
 

@@ -1,39 +1,42 @@
 #include "platform/Dialogs.h"
 
-#include <QMessageBox>
+#include <QDebug>
 
 namespace platform {
 
 namespace {
-class MessageBoxes : public Dialogs
+// Until the start-up installs message boxes (and in tests that answer nothing), a message is logged
+// and every question is answered No, so no code path can hang on a box nobody sees.
+class LoggedDialogs : public Dialogs
 {
 public:
-    void error(QWidget* parent, const QString& message) override
+    void error(QWidget*, const QString& message) override { qWarning().noquote() << "error:" << message; }
+    void information(QWidget*, const QString& message) override { qInfo().noquote() << message; }
+    Answer question(QWidget*, const QString& message) override
     {
-        QMessageBox::critical(parent, QString(), message);
-    }
-    void information(QWidget* parent, const QString& message) override
-    {
-        QMessageBox::information(parent, QString(), message);
-    }
-    Answer question(QWidget* parent, const QString& message) override
-    {
-        return QMessageBox::question(parent, QString(), message) == QMessageBox::Yes ? Answer::Yes : Answer::No;
+        qInfo().noquote() << "question answered No:" << message;
+        return Answer::No;
     }
 };
 
-MessageBoxes messageBoxes;
-Dialogs* currentDialogs = &messageBoxes;
+LoggedDialogs loggedDialogs;
+Dialogs* defaultDialogs = &loggedDialogs;
+Dialogs* currentDialogs = nullptr;
 } // namespace
 
 Dialogs& Dialogs::current()
 {
-    return *currentDialogs;
+    return currentDialogs ? *currentDialogs : *defaultDialogs;
 }
 
 void Dialogs::setCurrent(Dialogs* dialogs)
 {
-    currentDialogs = dialogs ? dialogs : &messageBoxes;
+    currentDialogs = dialogs;
+}
+
+void Dialogs::setDefault(Dialogs* dialogs)
+{
+    defaultDialogs = dialogs ? dialogs : &loggedDialogs;
 }
 
 } // namespace platform

@@ -18,9 +18,12 @@ public:
     virtual void information(QWidget* parent, const QString& message) = 0;
     virtual Answer question(QWidget* parent, const QString& message) = 0; // Yes or No
 
-    // The dialogs in use (message boxes unless a test replaced them).
+    // The dialogs in use: the default unless a test replaced them.
     static Dialogs& current();
-    static void setCurrent(Dialogs* dialogs); // nullptr restores message boxes
+    static void setCurrent(Dialogs* dialogs); // nullptr restores the default
+    // The start-up installs message boxes (platform/ui/MessageBoxes) here; without them messages are
+    // logged and questions answered No. nullptr restores that.
+    static void setDefault(Dialogs* dialogs);
 };
 
 } // namespace platform

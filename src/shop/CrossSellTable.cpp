@@ -1,14 +1,13 @@
 #include "shop/CrossSellTable.h"
 
 #include "platform/ProgramFolder.h"
+#include "table/ProductColumn.h"
 
 #include <QHash>
 
 namespace shop {
 
 namespace {
-constexpr int ProductIdColumn = 1;
-constexpr int ProductSkuColumn = 2;
 } // namespace
 
 CrossSellTable::CrossSellTable()
@@ -43,7 +42,8 @@ void CrossSellTable::fillIdsBySku(const platform::StringGrid& productTable)
     // The last product row of a SKU wins, as a walk over all of them for every row would give.
     QHash<QString, QString> idOfSku;
     for (int row = 1; row < productTable.rowCount(); ++row)
-        idOfSku.insert(productTable.cell(ProductSkuColumn, row), productTable.cell(ProductIdColumn, row));
+        idOfSku.insert(productTable.cell(table::ProductColumn::Sku, row),
+                       productTable.cell(table::ProductColumn::Id, row));
     for (int row = 1; row < m_grid.rowCount(); ++row) {
         const QString sku = m_grid.cell(SkuColumn, row);
         if (sku.isEmpty())

@@ -7,6 +7,7 @@
 #include "shop/ProductLog.h"
 #include "shop/RestEventLog.h"
 #include "shop/UpsellTable.h"
+#include "table/ProductColumn.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,15 +23,7 @@ using platform::success;
 
 namespace {
 
-constexpr int IdColumn = 1;
-constexpr int SkuColumn = 2;
-constexpr int PriceColumn = 4;
-constexpr int StockColumn = 5;
-constexpr int CategoryColumn = 6;
-constexpr int TitleColumn = 7;
-constexpr int ShortDescriptionColumn = 8;
-constexpr int DescriptionColumn = 9;
-constexpr int FirstImageColumn = 10;
+namespace Column = table::ProductColumn;
 
 // The shop's answers that say a thing does not exist (as opposed to a route that is missing, a refused login
 // or a broken shop, which say nothing about the product).
@@ -127,7 +120,7 @@ private:
 
 QString hashOf(const platform::StringGrid& grid, ProductOps::RowId row)
 {
-    const int column = grid.findColumn(QStringLiteral("hash"));
+    const int column = grid.findColumn(Column::HashName);
     return column < 0 ? QString() : grid.cellById(row, column);
 }
 
@@ -171,14 +164,14 @@ Result<void> ProductOps::SyncProductRow(RowId row)
         if (!exists)
             return;
         logOn = m_context.eventLog && m_context.eventLog->enabled();
-        in.shopId = grid.cellById(row, IdColumn);
-        in.title = grid.cellById(row, TitleColumn);
-        in.price = decimalPoint(grid.cellById(row, PriceColumn));
-        stockCell = grid.cellById(row, StockColumn);
-        in.shortDescription = grid.cellById(row, ShortDescriptionColumn);
-        in.description = grid.cellById(row, DescriptionColumn);
+        in.shopId = grid.cellById(row, Column::Id);
+        in.title = grid.cellById(row, Column::Title);
+        in.price = decimalPoint(grid.cellById(row, Column::Price));
+        stockCell = grid.cellById(row, Column::Stock);
+        in.shortDescription = grid.cellById(row, Column::ShortDescription);
+        in.description = grid.cellById(row, Column::Description);
         for (int i = 0; i < 3; ++i) {
-            in.imageUrls[i] = grid.cellById(row, FirstImageColumn + i);
+            in.imageUrls[i] = grid.cellById(row, Column::FirstImage + i);
             if (!in.imageUrls[i].isEmpty())
                 lookups.mediaIds[i] = m_context.imageIds->mediaId(in.imageUrls[i]);
         }
@@ -231,7 +224,7 @@ Result<void> ProductOps::DeleteProductRow(RowId row)
 {
     platform::StringGrid& grid = *m_context.productTable;
     QString id;
-    const Result<void> read = readRow(grid, row, [&] { id = grid.cellById(row, IdColumn); });
+    const Result<void> read = readRow(grid, row, [&] { id = grid.cellById(row, Column::Id); });
     if (!read)
         return read;
     if (id.trimmed().isEmpty())
@@ -244,7 +237,7 @@ Result<void> ProductOps::DeleteProductRow(RowId row)
         if (!grid.exists(row))
             return;
         grid.setCellById(row, 0, stamp);
-        grid.setCellById(row, IdColumn, QString());
+        grid.setCellById(row, Column::Id, QString());
     });
 }
 
@@ -254,13 +247,13 @@ Result<void> ProductOps::InsertProductRow(RowId row)
     QString id;
     ProductInsertInput in;
     const Result<void> read = readRow(grid, row, [&] {
-        id = grid.cellById(row, IdColumn);
-        in.sku = grid.cellById(row, SkuColumn);
-        in.title = grid.cellById(row, TitleColumn);
-        in.shortDescription = grid.cellById(row, ShortDescriptionColumn);
-        in.description = grid.cellById(row, DescriptionColumn);
-        in.price = grid.cellById(row, PriceColumn);
-        in.categoryName = grid.cellById(row, CategoryColumn);
+        id = grid.cellById(row, Column::Id);
+        in.sku = grid.cellById(row, Column::Sku);
+        in.title = grid.cellById(row, Column::Title);
+        in.shortDescription = grid.cellById(row, Column::ShortDescription);
+        in.description = grid.cellById(row, Column::Description);
+        in.price = grid.cellById(row, Column::Price);
+        in.categoryName = grid.cellById(row, Column::Category);
         in.hash = hashOf(grid, row);
     });
     if (!read)
@@ -276,7 +269,7 @@ Result<void> ProductOps::InsertProductRow(RowId row)
     QString newId;
     const Result<void> handed = onUi([&] {
         if (grid.exists(row))
-            newId = grid.cellById(row, IdColumn);
+            newId = grid.cellById(row, Column::Id);
     });
     if (!handed)
         return handed;
@@ -299,18 +292,18 @@ Result<void> ProductOps::SyncAttributesRow(RowId row)
     QString id;
     QList<AttributeValue> columns;
     const Result<void> read = readRow(grid, row, [&] {
-        id = grid.cellById(row, IdColumn);
+        id = grid.cellById(row, Column::Id);
         const QStringList hidden = m_context.nonShowFilters ? m_context.nonShowFilters() : QStringList();
         const bool split = m_context.splitFilterBySpaces && m_context.splitFilterBySpaces();
-        for (int k = 1; k <= AttributeColumnCount; ++k) {
-            const int column = FirstAttributeTableColumn - 1 + k;
+        for (int k = 1; k <= Column::AttributeCount; ++k) {
+            const int column = Column::attribute(k);
             const QString header = grid.cell(column, 0);
             const QString value = grid.cellById(row, column);
             AttributeValue v;
             v.value = split ? value : unsplitBlanks(value);
             if (!value.isEmpty() && m_context.attributes)
                 v.attributeId = AttributeIdByName(*m_context.attributes, header);
-            v.listedAsHidden = k <= HideableAttributeColumns && isListedAsHidden(hidden, header);
+            v.listedAsHidden = k <= Column::HideableAttributes && isListedAsHidden(hidden, header);
             columns.append(v);
         }
     });
@@ -325,7 +318,7 @@ Result<void> ProductOps::CheckProductIdRow(RowId row)
 {
     platform::StringGrid& grid = *m_context.productTable;
     QString sku;
-    const Result<void> read = readRow(grid, row, [&] { sku = grid.cellById(row, SkuColumn); });
+    const Result<void> read = readRow(grid, row, [&] { sku = grid.cellById(row, Column::Sku); });
     if (!read)
         return read;
     const Result<SkuMatch> match = GetProductIdBySku(sku.trimmed());
@@ -333,7 +326,7 @@ Result<void> ProductOps::CheckProductIdRow(RowId row)
         return match.error(); // the id the row has stays
     return onUi([&] {
         if (grid.exists(row))
-            grid.setCellById(row, IdColumn, match->known ? match->id : QString());
+            grid.setCellById(row, Column::Id, match->known ? match->id : QString());
     });
 }
 
@@ -344,8 +337,8 @@ void ProductOps::SetIdForSku(const QString& sku, const QString& id)
         const QByteArray wanted = sku.trimmed().toUtf8();
         const int rows = grid.rowCount();
         for (int row = 1; row < rows; ++row) {
-            if (grid.cellRow(row).utf8(SkuColumn) == QByteArrayView(wanted))
-                grid.setCell(IdColumn, row, id);
+            if (grid.cellRow(row).utf8(Column::Sku) == QByteArrayView(wanted))
+                grid.setCell(Column::Id, row, id);
         }
     });
 }

@@ -1,6 +1,7 @@
 #include "shop/ProductRequests.h"
 
 #include "platform/StringGrid.h"
+#include "table/ProductColumn.h"
 
 #include <climits>
 
@@ -209,7 +210,7 @@ JsonObject productAttributesBody(const QList<AttributeValue>& columns)
         const AttributeValue& column = columns[k - 1];
         if (column.value.isEmpty() || column.attributeId.isEmpty())
             continue;
-        const bool visible = k > HideableAttributeColumns || !column.listedAsHidden;
+        const bool visible = k > table::ProductColumn::HideableAttributes || !column.listedAsHidden;
         attributes.append(JsonObject()
                               .add("id", column.attributeId)
                               .add("position", QString::number(k))

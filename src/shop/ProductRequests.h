@@ -63,12 +63,6 @@ struct ProductUpdateLookups {
 
 JsonObject productUpdateBody(const ProductUpdateInput& in, const ProductUpdateLookups& lookups, UpdateMode mode);
 
-// The attribute columns of the product table (13 to 47) as the attribute upload numbers them, 1 to 35.
-constexpr int AttributeColumnCount = 35;
-constexpr int FirstAttributeTableColumn = 13;
-// Only the first 23 attribute columns can be hidden by the list of non-shown filters.
-constexpr int HideableAttributeColumns = 23;
-
 // One attribute column of a row: the shop attribute id of its header, its value, and whether the header is
 // on the list of non-shown filters.
 struct AttributeValue {

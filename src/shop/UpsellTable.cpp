@@ -1,6 +1,7 @@
 #include "shop/UpsellTable.h"
 
 #include "platform/ProgramFolder.h"
+#include "table/ProductColumn.h"
 
 #include <QHash>
 
@@ -8,11 +9,9 @@ namespace shop {
 
 namespace {
 
-constexpr int ProductIdColumn = 1;
-
 int hashColumn(const platform::StringGrid& productTable)
 {
-    return productTable.findColumn(QStringLiteral("hash"));
+    return productTable.findColumn(table::ProductColumn::HashName);
 }
 
 // The ids of one group, those of rows without id left out.
@@ -72,14 +71,14 @@ void UpsellTable::generate(const platform::StringGrid& productTable)
     if (column >= 0) {
         for (int row = 1; row < rows; ++row) {
             const QString hash = productTable.cell(column, row);
-            const QString id = productTable.cell(ProductIdColumn, row);
+            const QString id = productTable.cell(table::ProductColumn::Id, row);
             if (!hash.isEmpty() && !id.isEmpty())
                 groups[hash].append(id);
         }
     }
     m_grid.setRowCount(rows < 1 ? 1 : rows);
     for (int row = 1; row < rows; ++row) {
-        const QString id = productTable.cell(ProductIdColumn, row);
+        const QString id = productTable.cell(table::ProductColumn::Id, row);
         const QString hash = column >= 0 ? productTable.cell(column, row) : QString();
         const auto group = hash.isEmpty() ? groups.cend() : groups.constFind(hash);
         m_grid.setRowCells(row, {id, group == groups.cend() ? QString() : joinedWithout(*group, id)});
@@ -104,7 +103,7 @@ QString UpsellTable::LinkedIdsByHash(const platform::StringGrid& productTable, c
     for (int row = 1; row < productTable.rowCount(); ++row) {
         if (productTable.cell(column, row) != hash)
             continue;
-        const QString id = productTable.cell(ProductIdColumn, row);
+        const QString id = productTable.cell(table::ProductColumn::Id, row);
         if (!id.isEmpty())
             ids.append(id);
     }

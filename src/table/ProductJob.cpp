@@ -38,7 +38,7 @@ Claims& claims()
 bool takesRow(RowChoice choice, const platform::StringGrid& grid, int row, const platform::StampFormat& stamps,
               const QDateTime& now)
 {
-    const bool hasId = !grid.cell(ProductTable::IdColumn, row).isEmpty();
+    const bool hasId = !grid.cell(ProductColumn::Id, row).isEmpty();
     switch (choice) {
     case RowChoice::TickedWithoutId:
         return grid.ticked(row) && !hasId;
@@ -47,7 +47,7 @@ bool takesRow(RowChoice choice, const platform::StringGrid& grid, int row, const
     case RowChoice::Ticked:
         return grid.ticked(row);
     case RowChoice::RecentlyChanged: {
-        const QString stamp = grid.cell(ProductTable::StampColumn, row);
+        const QString stamp = grid.cell(ProductColumn::Stamp, row);
         if (stamp.isEmpty() || !hasId)
             return false;
         const std::optional<QDateTime> moment = stamps.parse(stamp);

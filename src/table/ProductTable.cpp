@@ -16,10 +16,11 @@ ProductTable::ProductTable(StatusLine* status, QObject* parent)
 {
     m_grid.setFixedRows(1);
     m_grid.setRowCount(1);
-    m_grid.setColCount(DesignColumns);
+    m_grid.setColCount(ProductColumn::Designed);
     m_grid.setEditable(false); // until the first load
     // The shop id is the shop's, never typed; column 0 is the tick box and the stamp.
-    m_grid.setCellEditablePredicate([](int column, int) { return column != StampColumn && column != IdColumn; });
+    m_grid.setCellEditablePredicate(
+        [](int column, int) { return column != ProductColumn::Stamp && column != ProductColumn::Id; });
     connect(&m_grid, &platform::StringGrid::userCellsChanged, this, &ProductTable::onUserCellsChanged);
     connect(&m_grid, &platform::StringGrid::userTickChanged, this, &ProductTable::onUserTickChanged);
 }
@@ -33,7 +34,7 @@ platform::Result<void> ProductTable::load()
 {
     const QString path = filePath();
     if (!m_loadedOnce)
-        setCurrentCell(StampColumn, 1); // the first load puts the cursor at the first product
+        setCurrentCell(ProductColumn::Stamp, 1); // the first load puts the cursor at the first product
     platform::Result<void> loaded = m_grid.loadFromCSV(path);
     if (!loaded) {
         m_loadFailed = true;
@@ -54,9 +55,11 @@ platform::Result<void> ProductTable::load()
 void ProductTable::onLoaded()
 {
     // The load reports its cells as changed: the row of the cursor gets a stamp.
-    if (m_currentRow >= m_grid.rowCount())
-        m_currentRow = m_grid.rowCount() - 1;
-    stampRow(m_currentRow);
+    int row = currentRow();
+    if (row >= m_grid.rowCount())
+        row = m_grid.rowCount() - 1;
+    setCurrentCell(m_currentColumn, row);
+    stampRow(row);
 }
 
 void ProductTable::markFilterColumns(const QStringList& attributeNames)
@@ -79,11 +82,23 @@ void ProductTable::setCurrentCell(int column, int row)
 {
     m_currentColumn = column;
     m_currentRow = row;
+    m_currentId = m_grid.idOf(row);
+}
+
+int ProductTable::currentRow() const
+{
+    // A sort moves the product, not the cursor's number: follow the product while it is shown.
+    if (m_currentId != platform::StringGrid::NoRow) {
+        const int row = m_grid.rowOf(m_currentId);
+        if (row >= 0)
+            return row;
+    }
+    return m_currentRow;
 }
 
 bool ProductTable::mayBecomeCurrent(int column, int)
 {
-    return column != IdColumn;
+    return column != ProductColumn::Id;
 }
 
 QString ProductTable::stampNow() const
@@ -95,7 +110,7 @@ void ProductTable::stampRow(int row)
 {
     if (row < 1 || row >= m_grid.rowCount())
         return; // never the header row
-    m_grid.setCell(StampColumn, row, stampNow());
+    m_grid.setCell(ProductColumn::Stamp, row, stampNow());
 }
 
 void ProductTable::onUserCellsChanged(int, int top, int, int bottom)
@@ -103,12 +118,12 @@ void ProductTable::onUserCellsChanged(int, int top, int, int bottom)
     // Every row the user changed gets a stamp, so a paste over many rows marks all of them for
     // "Update Changes"; an edit changes only the row of the cursor.
     if (top < 1 || bottom < top) {
-        stampRow(m_currentRow);
+        stampRow(currentRow());
         return;
     }
     const QString stamp = stampNow();
     for (int row = top; row <= bottom && row < m_grid.rowCount(); ++row)
-        m_grid.setCell(StampColumn, row, stamp);
+        m_grid.setCell(ProductColumn::Stamp, row, stamp);
 }
 
 void ProductTable::onUserTickChanged(int)
@@ -125,9 +140,11 @@ ProductTable::EditorKind ProductTable::editorKind(int column) const
 {
     if (!m_dropdownEditors)
         return EditorKind::Plain;
-    if (column == TitleColumn || column == ShortDescriptionColumn || column == DescriptionColumn)
+    if (column == ProductColumn::Title || column == ProductColumn::ShortDescription
+        || column == ProductColumn::Description)
         return EditorKind::Memo;
-    if (column == CategoryColumn || (column >= FirstAttributeColumn && column <= LastAttributeColumn))
+    if (column == ProductColumn::Category
+        || (column >= ProductColumn::FirstAttribute && column <= ProductColumn::LastAttribute))
         return EditorKind::List;
     return EditorKind::Plain;
 }

@@ -1,11 +1,12 @@
 // The main window on the running program: menus, context menu, status line, edits, paste and exit.
-#include "support/ProgramFolderFixture.h"
-#include "app/Startup.h"
-#include "app/TForm2.h"
-#include "app/Windows.h"
-#include "platform/GridView.h"
+#include "app/ui/Startup.h"
+#include "app/ui/TForm2.h"
+#include "app/ui/Windows.h"
 #include "platform/UiBridge.h"
+#include "platform/ui/GridView.h"
+#include "support/ProgramFolderFixture.h"
 #include "table/Jobs.h"
+#include "table/ProductColumn.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,12 +15,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 
-#include <atomic>
+namespace Column = table::ProductColumn;
 
 using fixture::ProgramFolderFixture;
 
@@ -115,8 +119,8 @@ TEST_F(MainWindow, MenuItemsShowTheirWindows)
 TEST_F(MainWindow, ContextMenuEnablingFollowsTheCurrentRow)
 {
     // Row 2: shop id 1002, no stamp. Row 3: no id, stamp. Row 5: no id, stamp removed.
-    grid().setCell(0, 5, QString());
-    grid().setCell(0, 4, QString()); // row 4 has id 1004 and now no stamp
+    grid().setCell(Column::Stamp, 5, QString());
+    grid().setCell(Column::Stamp, 4, QString()); // row 4 has id 1004 and now no stamp
     struct Case
     {
         int row;
@@ -149,6 +153,66 @@ TEST_F(MainWindow, OpenInBrowserOpensOnlyLoggedWebAddresses)
         action("Openinbrowser1")->trigger();
     }
     EXPECT_EQ(folder.urls.opened, (QStringList{"https://shop.test/product/two"}));
+}
+
+TEST_F(MainWindow, ActionsReadTheRowUnderTheCursorAfterSortFilterAndReload)
+{
+    // Every product with an id has its page in the product log.
+    program.reset();
+    QList<QStringList> log;
+    for (int n = 20; n >= 2; n -= 2)
+        log.append({QString::number(1000 + n), QStringLiteral("https://shop.test/p%1").arg(1000 + n), QString()});
+    folder.writeTable("settings/db/product_log.csv", log);
+    program = std::make_unique<app::Program>(folder.path());
+    main = program->windows().form2;
+    platform::GridView* view = main->productGridView();
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool staysOnTheProduct;
+    };
+    const Case cases[] = {
+        {"sort by sku", [&] { emit view->horizontalHeader()->sectionClicked(2); }, true},
+        {"sort by sku twice",
+            [&] {
+                emit view->horizontalHeader()->sectionClicked(2);
+                emit view->horizontalHeader()->sectionClicked(2);
+            },
+            true},
+        {"sort by stock", [&] { emit view->horizontalHeader()->sectionClicked(5); }, true},
+        {"filter", [&] { main->productTable().setColumnFilter(6, {QStringLiteral("Banden")}); }, false},
+        {"reload", [&] { main->findChild<QPushButton*>("Button3")->click(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main->productTable().setColumnFilter(6, {});
+        emit view->horizontalHeader()->sectionClicked(0); // back to a known order
+        int skuTwo = -1;
+        for (int row = 1; row < grid().rowCount(); ++row)
+            if (grid().cell(2, row) == "SKU-2")
+                skuTwo = row;
+        ASSERT_TRUE(view->setCurrentCell(2, skuTwo));
+        c.change();
+        const int row = view->currentRow();
+        ASSERT_GE(row, 1);
+        if (c.staysOnTheProduct) {
+            EXPECT_EQ(grid().cell(2, row), "SKU-2");
+        }
+        EXPECT_EQ(main->productTable().currentRow(), row);
+
+        // The context menu at the cursor's own row, as a right-click there opens it.
+        const QRect cell = view->visualRect(grid().indexOf(2, row));
+        emit view->customContextMenuRequested(cell.center());
+        main->contextMenu()->hide();
+        main->PopupMenu1Popup();
+        const QString id = grid().cell(1, row);
+        EXPECT_EQ(main->contextMenu()->actions().at(2)->isEnabled(), !id.isEmpty());
+        folder.urls.opened.clear();
+        action("Openinbrowser1")->trigger();
+        EXPECT_EQ(folder.urls.opened,
+            id.isEmpty() ? QStringList() : QStringList{QStringLiteral("https://shop.test/p") + id});
+    }
 }
 
 TEST_F(MainWindow, OnlineHelpOpensTheConfiguredAddressOnly)
@@ -191,10 +255,10 @@ TEST_F(MainWindow, EditAndPasteStampEveryChangedRow)
     folder.clock.advance(60);
     // An edit through the view's model stamps its row.
     ASSERT_TRUE(grid().setData(grid().indexOf(7, 12), QStringLiteral("New title"), Qt::EditRole));
-    EXPECT_EQ(grid().cell(0, 12), stampAt(60));
+    EXPECT_EQ(grid().cell(Column::Stamp, 12), stampAt(60));
     // A write by program does not.
-    grid().setCell(7, 13, QStringLiteral("By a job"));
-    EXPECT_EQ(grid().cell(0, 13), QStringLiteral("1-3-2024 10:00:00"));
+    grid().setCell(Column::Title, 13, QStringLiteral("By a job"));
+    EXPECT_EQ(grid().cell(Column::Stamp, 13), QStringLiteral("1-3-2024 10:00:00"));
 
     // A paste of three rows from the cursor (row 3, column 4) stamps all three rows pasted into.
     folder.clock.advance(60);
@@ -203,10 +267,10 @@ TEST_F(MainWindow, EditAndPasteStampEveryChangedRow)
     main->productGridView()->setFocus();
     QTest::keySequence(main->productGridView(), QKeySequence::Paste);
     for (int row = 3; row <= 5; ++row)
-        EXPECT_EQ(grid().cell(0, row), stampAt(120)) << row;
-    EXPECT_EQ(grid().cell(4, 4), QStringLiteral("8,95"));
-    EXPECT_EQ(grid().cell(5, 5), QStringLiteral("14"));
-    EXPECT_EQ(grid().cell(0, 6), QString()); // not pasted into
+        EXPECT_EQ(grid().cell(Column::Stamp, row), stampAt(120)) << row;
+    EXPECT_EQ(grid().cell(Column::Price, 4), QStringLiteral("8,95"));
+    EXPECT_EQ(grid().cell(Column::Stock, 5), QStringLiteral("14"));
+    EXPECT_EQ(grid().cell(Column::Stamp, 6), QString()); // not pasted into
 }
 
 TEST_F(MainWindow, PasteSkipsTheShopIdAndCursorNeverStandsInIt)
@@ -215,17 +279,17 @@ TEST_F(MainWindow, PasteSkipsTheShopIdAndCursorNeverStandsInIt)
     main->productGridView()->setCurrentCell(0, 2);
     main->productGridView()->setFocus();
     QTest::keySequence(main->productGridView(), QKeySequence::Paste);
-    EXPECT_EQ(grid().cell(1, 2), QStringLiteral("1002"));
-    EXPECT_EQ(grid().cell(2, 2), QStringLiteral("SKU-NEW"));
+    EXPECT_EQ(grid().cell(Column::Id, 2), QStringLiteral("1002"));
+    EXPECT_EQ(grid().cell(Column::Sku, 2), QStringLiteral("SKU-NEW"));
 
     platform::GridView* view = main->productGridView();
     EXPECT_FALSE(view->setCurrentCell(1, 4));
     ASSERT_TRUE(view->setCurrentCell(0, 4));
     QTest::keyClick(view, Qt::Key_Right); // steps over the shop id
-    EXPECT_EQ(main->productTable().currentColumn(), 2);
+    EXPECT_EQ(main->productTable().currentColumn(), Column::Sku);
     EXPECT_EQ(main->productTable().currentRow(), 4);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(grid().indexOf(1, 6)).center());
-    EXPECT_EQ(main->productTable().currentColumn(), 2);
+    EXPECT_EQ(main->productTable().currentColumn(), Column::Sku);
     EXPECT_EQ(main->productTable().currentRow(), 4);
 }
 
@@ -310,7 +374,7 @@ TEST(MainWindowFiles, MenuSaveExportAndRevisionFolder)
     app::TForm2* main = program.windows().form2;
     auto trigger = [main](const char* name) { main->findChild<QAction*>(QLatin1String(name))->trigger(); };
 
-    main->productTable().setColumnFilter(6, {"Banden"});
+    main->productTable().setColumnFilter(Column::Category, {"Banden"});
     trigger("ExportPriceList1");
     EXPECT_TRUE(folder.exists("exports/export_0.csv"));
     trigger("SaveProductGrid1");
@@ -333,7 +397,7 @@ TEST(MainWindowFiles, MenuSaveExportAndRevisionFolder)
 
 } // namespace
 
-#include "app/FindBar.h"
+#include "app/ui/FindBar.h"
 
 #include <QLineEdit>
 
@@ -352,7 +416,7 @@ TEST(MainWindowSearch, FindBarWalksTheMatchesAndCountsThem)
     bar->findNext(); // Product 1, Product 10 ... Product 19: 11 titles
     EXPECT_EQ(bar->resultText(), QStringLiteral("(1 of 11)"));
     EXPECT_EQ(main->productTable().currentRow(), 1);
-    EXPECT_EQ(main->productTable().currentColumn(), 7);
+    EXPECT_EQ(main->productTable().currentColumn(), Column::Title);
     bar->findNext();
     EXPECT_EQ(main->productTable().currentRow(), 10);
     bar->findPrevious();

@@ -1,15 +1,16 @@
 // The product jobs' frame on the running program with fake row operations: which rows each job takes, the
 // status controls during and after a job, the job's end, rows followed by id while the user sorts or
 // deletes, two jobs at once, and closing the program mid-job.
-#include "app/JobStarters.h"
-#include "app/Startup.h"
-#include "app/TForm2.h"
-#include "app/Windows.h"
-#include "platform/GridView.h"
+#include "app/ui/JobStarters.h"
+#include "app/ui/Startup.h"
+#include "app/ui/TForm2.h"
+#include "app/ui/Windows.h"
 #include "platform/UiBridge.h"
-#include "shop/TForm5.h"
+#include "platform/ui/GridView.h"
+#include "shop/ui/TForm5.h"
 #include "support/ProgramFolderFixture.h"
 #include "table/Jobs.h"
+#include "table/ProductColumn.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,6 +25,8 @@
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+
+namespace Column = table::ProductColumn;
 
 using fixture::ProgramFolderFixture;
 using shop::ProductJobKind;
@@ -86,9 +89,16 @@ public:
                 {
                     std::lock_guard lock(m_mutex);
                     m_calls.append({kind, mode, sku});
+                    if (m_inside.contains(sku))
+                        m_overlaps.append(sku); // two jobs change this row at the same moment
+                    m_inside.insert(sku);
                 }
                 if (Gate* gate = m_gates.value(sku, m_gate))
                     gate->pass();
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_inside.remove(sku);
+                }
                 if (failing.contains(sku))
                     return platform::Error{QStringLiteral("The shop refused the request.")};
                 platform::UiBridge::call([&] { m_grid.setCellById(row, 3, QStringLiteral("done")); });
@@ -110,6 +120,11 @@ public:
         std::lock_guard lock(m_mutex);
         return m_calls;
     }
+    QStringList overlaps()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_overlaps;
+    }
     void gateAll(Gate* gate) { m_gate = gate; }
     void gateSku(const QString& sku, Gate* gate) { m_gates.insert(sku, gate); }
 
@@ -119,6 +134,8 @@ private:
     platform::StringGrid& m_grid;
     std::mutex m_mutex;
     QList<Call> m_calls;
+    QSet<QString> m_inside;
+    QStringList m_overlaps;
     Gate* m_gate = nullptr;
     QHash<QString, Gate*> m_gates;
 };
@@ -224,7 +241,7 @@ TEST_F(JobFrame, InsertOfThreeTickedRowsOneWithAnIdInsertsTwoAndCountsTwo)
 
 TEST_F(JobFrame, ABlankIdCountsAsAnId)
 {
-    grid().setCell(1, 1, QStringLiteral(" "));
+    grid().setCell(Column::Id, 1, QStringLiteral(" "));
     tick({1, 3});
     runJob("UpdateArticleStock1");
     EXPECT_EQ(ops->skus(), (QStringList{"SKU-1"}));
@@ -246,7 +263,7 @@ TEST_F(JobFrame, WhileRunningTheStatusShowsTheJobAndTheTableIsLockedWhereTheJobS
         {"GetArticleID1", "Checking Product ID's, please wait.", false},
         {"Button12", "Updating stock & pricing, please wait...", false},
     };
-    grid().setCell(0, 2, stampAt(-10)); // a recent change with an id for "Update Changes"
+    grid().setCell(Column::Stamp, 2, stampAt(-10)); // a recent change with an id for "Update Changes"
     tick({1, 2});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
@@ -331,18 +348,18 @@ TEST_F(JobFrame, UpdateChangesTakesRowsChangedUnderFiveMinutesAgoEitherWay)
 {
     // Row 2.. have ids (even rows) or get one.
     for (int row = 1; row <= 10; ++row)
-        grid().setCell(1, row, QString::number(2000 + row));
-    grid().setCell(0, 1, stampAt(-299));
-    grid().setCell(0, 2, stampAt(-300));
-    grid().setCell(0, 3, stampAt(299));
-    grid().setCell(0, 4, stampAt(300));
-    grid().setCell(0, 5, QString());
-    grid().setCell(0, 6, QStringLiteral("yesterday"));
-    grid().setCell(0, 7, stampAt(0));
-    grid().setCell(1, 7, QString()); // no id
-    grid().setCell(0, 8, stampAt(-1));
-    grid().setCell(0, 9, QStringLiteral("1-3-2024 10:00:00")); // two days old
-    grid().setCell(0, 10, QStringLiteral("1-3-2024 10:00:00"));
+        grid().setCell(Column::Id, row, QString::number(2000 + row));
+    grid().setCell(Column::Stamp, 1, stampAt(-299));
+    grid().setCell(Column::Stamp, 2, stampAt(-300));
+    grid().setCell(Column::Stamp, 3, stampAt(299));
+    grid().setCell(Column::Stamp, 4, stampAt(300));
+    grid().setCell(Column::Stamp, 5, QString());
+    grid().setCell(Column::Stamp, 6, QStringLiteral("yesterday"));
+    grid().setCell(Column::Stamp, 7, stampAt(0));
+    grid().setCell(Column::Id, 7, QString()); // no id
+    grid().setCell(Column::Stamp, 8, stampAt(-1));
+    grid().setCell(Column::Stamp, 9, QStringLiteral("1-3-2024 10:00:00")); // two days old
+    grid().setCell(Column::Stamp, 10, QStringLiteral("1-3-2024 10:00:00"));
     tick({9}); // ticks play no part
     main->setProgressPosition(1);
     clickUpdateChanges();
@@ -361,8 +378,8 @@ TEST_F(JobFrame, UpdateChangesWhileTheAutomaticUpdateRunsKeepsItsStatusShown)
 {
     bool running = true;
     main->hooks().autoUpdateRunning = [&] { return running; };
-    grid().setCell(0, 2, stampAt(-5));
-    grid().setCell(0, 4, stampAt(-5));
+    grid().setCell(Column::Stamp, 2, stampAt(-5));
+    grid().setCell(Column::Stamp, 4, stampAt(-5));
     clickUpdateChanges();
     EXPECT_EQ(label()->text(), "Auto Update stock & pricing active...");
     EXPECT_TRUE(main->statusVisible());
@@ -445,15 +462,15 @@ TEST_F(JobFrame, AJobFollowsItsRowsWhileTheUserSortsAndDeletes)
     QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
     action("GetArticleID1")->trigger(); // leaves the table enabled
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.arrived() == 1; }, waitMs));
-    grid().sortByColumn(2, Qt::DescendingOrder); // SKU-9 ... SKU-1, SKU-10
+    grid().sortByColumn(Column::Sku, Qt::DescendingOrder); // SKU-9 ... SKU-1, SKU-10
     for (int row = 1; row < grid().rowCount(); ++row)
-        if (grid().cell(2, row) == "SKU-6")
+        if (grid().cell(Column::Sku, row) == "SKU-6")
             grid().removeRow(row);
     gate.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, waitMs));
     EXPECT_EQ(ops->skus(), (QStringList{"SKU-2", "SKU-4", "SKU-8"}));
     for (int row = 1; row < grid().rowCount(); ++row) {
-        const QString sku = grid().cell(2, row);
+        const QString sku = grid().cell(Column::Sku, row);
         const bool done = sku == "SKU-2" || sku == "SKU-4" || sku == "SKU-8";
         EXPECT_EQ(grid().cell(3, row), done ? "done" : "") << sku.toStdString();
     }
@@ -461,21 +478,40 @@ TEST_F(JobFrame, AJobFollowsItsRowsWhileTheUserSortsAndDeletes)
 
 TEST_F(JobFrame, TwoJobsNeverChangeOneRowAtOnceAndTheTableStaysLockedUntilBothEnd)
 {
-    Gate gate;
-    ops->gateSku("SKU-4", &gate);
-    tick({2, 4, 6});
+    // Two locking jobs: the first holds SKU-4; the second reaches SKU-4 meanwhile, then holds a row added
+    // after the first began (which the first therefore never takes).
+    Gate first;
+    Gate second;
+    ops->gateSku("SKU-4", &first);
+    ops->gateSku("SKU-NEW", &second);
+    tick({2, 4});
     QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
     action("UpdateArticleStock1")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.arrived() == 1; }, waitMs));
-    grid().setCell(0, 2, stampAt(-1));
-    grid().setCell(0, 4, stampAt(-1));
-    main->findChild<QPushButton*>("Button12")->click(); // SKU-2 runs, then waits for SKU-4
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.arrived() == 1; }, waitMs));
+    QStringList added(grid().colCount());
+    added[Column::Id] = QStringLiteral("1999");
+    added[Column::Sku] = QStringLiteral("SKU-NEW");
+    const int addedRow = grid().appendRow(added);
+    grid().addCheckBox(addedRow, true);
+    action("DeleteSelectedProducts1")->trigger(); // SKU-2, then SKU-4 once the first job lets go of it
     ASSERT_TRUE(QTest::qWaitFor([&] { return ops->skus().count("SKU-2") == 2; }, waitMs));
-    EXPECT_EQ(ops->skus().count("SKU-4"), 1); // not entered twice
+    // The second job waits for the row instead of entering it (it would get there within moments).
+    EXPECT_FALSE(QTest::qWaitFor([&] { return first.arrived() > 1; }, 500));
+    EXPECT_EQ(ops->skus().count("SKU-4"), 1);
+
+    first.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1 && second.arrived() == 1; }, waitMs));
+    EXPECT_EQ(ended.at(0).at(0).toString(), "thread7"); // the first job has ended ...
+    EXPECT_EQ(ops->skus().count("SKU-4"), 2); // ... and the second took SKU-4 after it
+    // ... while the second still runs: the table stays locked and the busy indicator on.
     EXPECT_FALSE(tableEnabled());
-    gate.open();
+    EXPECT_TRUE(main->busy());
+    EXPECT_EQ(table::Jobs::running(), 1);
+
+    second.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 2; }, waitMs));
-    EXPECT_EQ(ops->skus().count("SKU-4"), 2);
+    EXPECT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, waitMs));
+    EXPECT_TRUE(ops->overlaps().isEmpty()) << ops->overlaps().join(',').toStdString();
     EXPECT_TRUE(tableEnabled());
     EXPECT_FALSE(main->busy());
 }

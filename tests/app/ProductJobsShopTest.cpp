@@ -2,26 +2,29 @@
 // ticked as the user ticks them, each job started from the context menu or "Update Changes"; checked are the
 // shop's state, the exact requests, the table's stamps and ids, the saved files and the status texts, and jobs
 // that meet a failing shop or a closing program.
-#include "app/JobStarters.h"
-#include "app/ShopOperations.h"
-#include "app/Startup.h"
-#include "app/TForm2.h"
-#include "app/Windows.h"
+#include "app/ui/JobStarters.h"
+#include "app/ui/ShopOperations.h"
+#include "app/ui/Startup.h"
+#include "app/ui/TForm2.h"
+#include "app/ui/Windows.h"
 #include "platform/HttpClient.h"
-#include "shop/TForm10.h"
-#include "shop/TForm11.h"
-#include "shop/TForm3.h"
-#include "shop/TForm4.h"
-#include "shop/TForm5.h"
+#include "shop/ui/TForm10.h"
+#include "shop/ui/TForm11.h"
+#include "shop/ui/TForm3.h"
+#include "shop/ui/TForm4.h"
+#include "shop/ui/TForm5.h"
 #include "support/FakeShop.h"
 #include "support/ProgramFolderFixture.h"
 #include "table/Jobs.h"
+#include "table/ProductColumn.h"
 
 #include <QAction>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+namespace Column = table::ProductColumn;
 
 using fixture::ProgramFolderFixture;
 using testsupport::FakeProduct;
@@ -96,7 +99,7 @@ protected:
         main->setShopSettings({shop.baseUrl(), shop.key(), shop.secret()});
         // The load stamps the row the cursor lands on; the tests start from the stamps they gave.
         for (int i = 0; i < rows.size(); ++i)
-            grid().setCell(0, i + 1, rows[i].stamp);
+            grid().setCell(Column::Stamp, i + 1, rows[i].stamp);
         app::connectProductJobs(program->windows(), app::shopOperations(program->windows(), [] {
                                     return std::make_unique<ShortSession>();
                                 }));
@@ -170,10 +173,10 @@ TEST_F(ProductJobsShop, StockAndPricingSendsCappedStockPointPricesAndLinkedIds)
     EXPECT_EQ(shop.product(a)->upsellIds, QList<int>{b});
     EXPECT_EQ(shop.product(b)->stockQuantity, 7);
     for (int row : {1, 2}) {
-        EXPECT_EQ(grid().cell(0, row), stamp());
+        EXPECT_EQ(grid().cell(Column::Stamp, row), stamp());
         EXPECT_TRUE(grid().ticked(row));
     }
-    EXPECT_EQ(grid().cell(0, 3), "");
+    EXPECT_EQ(grid().cell(Column::Stamp, 3), "");
     EXPECT_EQ(main->statusText(), "Updated 2 products, 0 failed.");
     EXPECT_TRUE(main->productGridView()->isEnabled());
     EXPECT_EQ(main->progressPosition(), 2);
@@ -226,9 +229,9 @@ TEST_F(ProductJobsShop, InsertCreatesTheRowsWithoutIdAndSavesTheIdsAndTheLog)
     const auto created = shop.productBySku("A_1-o-B");
     ASSERT_TRUE(created.has_value());
     ASSERT_TRUE(shop.productBySku("SKU-3").has_value());
-    EXPECT_EQ(grid().cell(1, 2), QString::number(created->id));
-    EXPECT_EQ(grid().cell(1, 3), QString::number(shop.productBySku("SKU-3")->id));
-    EXPECT_EQ(grid().cell(0, 2), OldStamp); // the insert does not stamp
+    EXPECT_EQ(grid().cell(Column::Id, 2), QString::number(created->id));
+    EXPECT_EQ(grid().cell(Column::Id, 3), QString::number(shop.productBySku("SKU-3")->id));
+    EXPECT_EQ(grid().cell(Column::Stamp, 2), OldStamp); // the insert does not stamp
     EXPECT_EQ(main->progressPosition(), 2);
     EXPECT_EQ(main->statusText(), "Inserted 2 products, 0 failed.");
     // The end saved the table with the new ids, then the product log with them.
@@ -241,8 +244,8 @@ TEST_F(ProductJobsShop, AttributesSendTheFilterValuesAndMarkTheLog)
     const int a = shopProduct("SKU-1");
     start({{QString::number(a), "SKU-1", "1", "1", "Een", OldStamp, "", ""},
            {"", "SKU-2", "1", "1", "Twee", "", "", ""}});
-    grid().setCell(13, 1, QStringLiteral("Donker rood")); // Kleur
-    grid().setCell(17, 1, QStringLiteral("2 kg")); // Gewicht, a filter the shop does not show
+    grid().setCell(Column::attribute(1), 1, QStringLiteral("Donker rood")); // Kleur
+    grid().setCell(Column::attribute(5), 1, QStringLiteral("2 kg")); // Gewicht, a filter the shop does not show
     platform::StringGrid& attributes = program->windows().form3->lists().attributeTable();
     attributes.appendRow({"Kleur", "5"});
     attributes.appendRow({"Gewicht", "6"});
@@ -261,7 +264,7 @@ TEST_F(ProductJobsShop, AttributesSendTheFilterValuesAndMarkTheLog)
     const platform::StringGrid& log = program->windows().form5->productLog().grid();
     EXPECT_EQ(log.cell(0, 0), QString::number(a));
     EXPECT_EQ(log.cell(2, 0), "A");
-    EXPECT_EQ(grid().cell(0, 1), OldStamp); // the row itself is not changed
+    EXPECT_EQ(grid().cell(Column::Stamp, 1), OldStamp); // the row itself is not changed
     EXPECT_EQ(main->statusText(), "Updated the filter attributes of 1 product, 0 failed.");
     EXPECT_FALSE(main->syncOnlyStockAndPricing());
 }
@@ -281,17 +284,17 @@ TEST_F(ProductJobsShop, DeleteUnlinksOnlyWhatTheShopDeleted)
 
     EXPECT_FALSE(shop.product(a).has_value());
     EXPECT_TRUE(shop.product(b).has_value());
-    EXPECT_EQ(grid().cell(1, 1), "");
-    EXPECT_EQ(grid().cell(0, 1), stamp());
-    EXPECT_EQ(grid().cell(1, 2), QString::number(b));
-    EXPECT_EQ(grid().cell(0, 2), OldStamp);
-    EXPECT_EQ(grid().cell(7, 1), "Een"); // the row stays
+    EXPECT_EQ(grid().cell(Column::Id, 1), "");
+    EXPECT_EQ(grid().cell(Column::Stamp, 1), stamp());
+    EXPECT_EQ(grid().cell(Column::Id, 2), QString::number(b));
+    EXPECT_EQ(grid().cell(Column::Stamp, 2), OldStamp);
+    EXPECT_EQ(grid().cell(Column::Title, 1), "Een"); // the row stays
     EXPECT_EQ(main->statusText(), "Deleted 1 product, 1 failed.");
     // The end saved the table with the unlinked row.
     platform::StringGrid saved;
     ASSERT_TRUE(saved.loadFromCSV(folder.file("settings/wc_data.csv")));
-    EXPECT_EQ(saved.cell(1, 1), "");
-    EXPECT_EQ(saved.cell(1, 2), QString::number(b));
+    EXPECT_EQ(saved.cell(Column::Id, 1), "");
+    EXPECT_EQ(saved.cell(Column::Id, 2), QString::number(b));
 }
 
 TEST_F(ProductJobsShop, IdCheckFindsEmptiesOrKeepsIdsAndSavesTheLog)
@@ -307,10 +310,10 @@ TEST_F(ProductJobsShop, IdCheckFindsEmptiesOrKeepsIdsAndSavesTheLog)
 
     runJob("GetArticleID1");
 
-    EXPECT_EQ(grid().cell(1, 1), QString::number(a));
-    EXPECT_EQ(grid().cell(1, 2), ""); // the shop has no such SKU
-    EXPECT_EQ(grid().cell(1, 3), QString::number(c)); // looked up trimmed
-    EXPECT_EQ(grid().cell(1, 4), "666"); // the lookup failed: the id stays
+    EXPECT_EQ(grid().cell(Column::Id, 1), QString::number(a));
+    EXPECT_EQ(grid().cell(Column::Id, 2), ""); // the shop has no such SKU
+    EXPECT_EQ(grid().cell(Column::Id, 3), QString::number(c)); // looked up trimmed
+    EXPECT_EQ(grid().cell(Column::Id, 4), "666"); // the lookup failed: the id stays
     EXPECT_EQ(main->statusText(), "Checked the IDs of 3 products, 1 failed.");
     EXPECT_TRUE(main->productGridView()->isEnabled());
     EXPECT_TRUE(folder.read("settings/wc_data.csv").contains(QByteArray::number(a)));
@@ -323,8 +326,8 @@ TEST_F(ProductJobsShop, UpdateChangesSendsRowsChangedUnderFiveMinutesAgo)
     const int b = shopProduct("SKU-2");
     start({{QString::number(a), "SKU-1", "1,25", "3", "Een", OldStamp, "", ""},
            {QString::number(b), "SKU-2", "2", "2", "Twee", OldStamp, "", ""}});
-    grid().setCell(0, 1, stamp(-299));
-    grid().setCell(0, 2, stamp(-300));
+    grid().setCell(Column::Stamp, 1, stamp(-299));
+    grid().setCell(Column::Stamp, 2, stamp(-300));
 
     run([&] { main->findChild<QPushButton*>("Button12")->click(); });
 
@@ -333,8 +336,8 @@ TEST_F(ProductJobsShop, UpdateChangesSendsRowsChangedUnderFiveMinutesAgo)
     EXPECT_EQ(sent[0].decodedPath, QStringLiteral("/wp-json/wc/v3/products/%1").arg(a));
     EXPECT_FALSE(sent[0].body.contains("\"name\"")); // stock and prices only
     EXPECT_TRUE(sent[0].body.contains(R"("price":"1.25")"));
-    EXPECT_EQ(grid().cell(0, 1), stamp());
-    EXPECT_EQ(grid().cell(0, 2), stamp(-300));
+    EXPECT_EQ(grid().cell(Column::Stamp, 1), stamp());
+    EXPECT_EQ(grid().cell(Column::Stamp, 2), stamp(-300));
     EXPECT_EQ(main->statusText(), "Updated 1 product, 0 failed.");
 }
 
@@ -358,10 +361,10 @@ TEST_F(ProductJobsShop, AJobSurvivesAFailingShopAndLosesNothing)
 
     EXPECT_EQ(main->statusText(), "Updated 1 product, 3 failed.");
     for (int row = 1; row <= 3; ++row) {
-        EXPECT_EQ(grid().cell(0, row), OldStamp) << row; // picked up again next time
-        EXPECT_EQ(grid().cell(1, row), QString::number(ids[row - 1]));
+        EXPECT_EQ(grid().cell(Column::Stamp, row), OldStamp) << row; // picked up again next time
+        EXPECT_EQ(grid().cell(Column::Id, row), QString::number(ids[row - 1]));
     }
-    EXPECT_EQ(grid().cell(0, 4), stamp());
+    EXPECT_EQ(grid().cell(Column::Stamp, 4), stamp());
     EXPECT_EQ(shop.product(ids[3])->stockQuantity, 4);
     EXPECT_TRUE(folder.dialogs.errors.isEmpty());
     EXPECT_TRUE(main->productGridView()->isEnabled());

@@ -1,19 +1,26 @@
 // The real program started offscreen on a temporary program folder: windows, start action, settings.
-#include "support/ProgramFolderFixture.h"
-#include "app/Startup.h"
-#include "app/Style.h"
-#include "app/TForm2.h"
-#include "app/Windows.h"
-#include "platform/GridView.h"
+#include "app/ui/Startup.h"
+
+#include "app/ui/Style.h"
+#include "app/ui/TForm2.h"
+#include "app/ui/Windows.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ProtectedValue.h"
+#include "platform/ui/GridView.h"
+#include "support/ProgramFolderFixture.h"
+#include "table/ProductColumn.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+namespace Column = table::ProductColumn;
 
 using fixture::ProgramFolderFixture;
 
@@ -59,14 +66,46 @@ TEST_F(Startup, FreshStartFillsConnectionLoadsTableAndSetsCaption)
     const platform::StringGrid& grid = main->productTable().grid();
     ASSERT_EQ(grid.rowCount(), 21);
     EXPECT_TRUE(grid.isEditable());
-    EXPECT_EQ(grid.cell(0, 1), main->productTable().stampFormat().toText(ProgramFolderFixture::moment));
-    EXPECT_EQ(grid.cell(0, 3), QStringLiteral("1-3-2024 10:00:00"));
-    EXPECT_EQ(grid.cell(0, 2), QString());
+    EXPECT_EQ(grid.cell(Column::Stamp, 1), main->productTable().stampFormat().toText(ProgramFolderFixture::moment));
+    EXPECT_EQ(grid.cell(Column::Stamp, 3), QStringLiteral("1-3-2024 10:00:00"));
+    EXPECT_EQ(grid.cell(Column::Stamp, 2), QString());
     for (int row = 1; row < grid.rowCount(); ++row) {
         EXPECT_TRUE(grid.hasCheckBox(row));
         EXPECT_FALSE(grid.ticked(row));
     }
     EXPECT_FALSE(grid.hasCheckBox(0));
+}
+
+TEST_F(Startup, AFirstStartOnTheDemoFolderShowsNoErrorBox)
+{
+    // The folder laid out as ./run.sh lays it out, seeded from demo/.
+    QProcess layout;
+    layout.start(QStringLiteral("bash"),
+        {QStringLiteral(CORVALENT_SOURCE_DIR "/scripts/make-program-folder.sh"), folder.path()});
+    ASSERT_TRUE(layout.waitForFinished(60000));
+    ASSERT_EQ(layout.exitCode(), 0) << layout.readAllStandardError().toStdString();
+    ASSERT_TRUE(folder.exists("settings/wc_data.csv"));
+    app::Program program(folder.path());
+    EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
+    EXPECT_GT(program.windows().form2->productTable().grid().rowCount(), 1);
+}
+
+TEST(ErrorBoxes, CarryTheProgramsName)
+{
+    platform::MessageBoxes boxes; // the real message boxes
+    const QString before = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Corvalent"));
+    QString title;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        title = box->windowTitle();
+        box->close();
+    });
+    boxes.error(nullptr, QStringLiteral("Cannot open file \"x\"."));
+    QCoreApplication::setApplicationName(before);
+    EXPECT_EQ(title, QStringLiteral("Corvalent"));
 }
 
 TEST_F(Startup, ElevenWindowsInOrderWithCaptionsOnlyMainShown)
@@ -194,15 +233,16 @@ TEST_F(Startup, StartActionAgainReloadsAndStampsTheCursorRow)
     app::Program program(folder.path());
     app::TForm2* main = program.windows().form2;
     table::ProductTable& table = main->productTable();
-    const QString firstStamp = table.grid().cell(0, 1);
+    const QString firstStamp = table.grid().cell(Column::Stamp, 1);
     main->productGridView()->setCurrentCell(3, 5);
     folder.clock.advance(90);
     // A later load (after an import) stamps the row the cursor stood on, and sets the caption again.
     folder.writeLines("settings/settings.qzr", {"https://other.test", "k", "s"});
     main->startAction();
-    EXPECT_EQ(table.grid().cell(0, 5), table.stampFormat().toText(ProgramFolderFixture::moment.addSecs(90)));
-    EXPECT_EQ(table.grid().cell(0, 1), QStringLiteral("1-3-2024 10:00:00")); // from the file again
-    EXPECT_NE(firstStamp, table.grid().cell(0, 1));
+    EXPECT_EQ(table.grid().cell(Column::Stamp, 5),
+              table.stampFormat().toText(ProgramFolderFixture::moment.addSecs(90)));
+    EXPECT_EQ(table.grid().cell(Column::Stamp, 1), QStringLiteral("1-3-2024 10:00:00")); // from the file again
+    EXPECT_NE(firstStamp, table.grid().cell(Column::Stamp, 1));
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Corvalent  1.1 ->https://shop.test")); // Memo6 as loaded
     // Saved shop settings reach the fields and Memo6, and so the next caption.
     main->setShopSettings({"https://saved.test", "ck_saved", "cs_saved"});

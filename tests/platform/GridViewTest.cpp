@@ -1,4 +1,4 @@
-#include "platform/GridView.h"
+#include "platform/ui/GridView.h"
 
 #include <QApplication>
 #include <QClipboard>

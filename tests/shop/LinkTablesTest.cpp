@@ -2,8 +2,8 @@
 #include "ShopTestSupport.h"
 #include "shop/CrossSellTable.h"
 #include "shop/LocalLookups.h"
-#include "shop/TForm10.h"
-#include "shop/TForm11.h"
+#include "shop/ui/TForm10.h"
+#include "shop/ui/TForm11.h"
 #include "shop/UpsellTable.h"
 
 #include <QPushButton>

@@ -12,6 +12,7 @@
 #include "shop/RestEventLog.h"
 #include "shop/UpsellTable.h"
 #include "support/FakeShop.h"
+#include "table/ProductColumn.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -53,18 +54,17 @@ public:
     QStringList lines;
 };
 
-enum Col {
-    Stamp = 0,
-    Id = 1,
-    Sku = 2,
-    Price = 4,
-    Stock = 5,
-    Category = 6,
-    Title = 7,
-    Image1 = 10,
-    Image3 = 12,
-    Hash = 48
-};
+namespace Column = table::ProductColumn;
+constexpr int Stamp = Column::Stamp;
+constexpr int Id = Column::Id;
+constexpr int Sku = Column::Sku;
+constexpr int Price = Column::Price;
+constexpr int Stock = Column::Stock;
+constexpr int Category = Column::Category;
+constexpr int Title = Column::Title;
+constexpr int Image1 = Column::FirstImage;
+constexpr int Image3 = Column::FirstImage + Column::ImageCount - 1;
+constexpr int Hash = 48; // where this fixture puts the "hash" column
 
 class ProductOpsTest : public shoptest::ProgramFolderTest {
 protected:
@@ -247,7 +247,8 @@ TEST_F(ProductOpsTest, RowsWithoutUsableIdOrStockSendNothingAndKeepTheirStamp)
     const Op ops3[] = {&ProductOps::SyncProductRow, &ProductOps::SyncAttributesRow, &ProductOps::DeleteProductRow};
     for (const QString& id : {QString(), QStringLiteral(" ")}) {
         for (Op op : ops3) {
-            const RowId row = addRow({{Stamp, OldStamp}, {Id, id}, {Sku, "S"}, {Price, "1"}, {Stock, "1"}, {13, "XL"}});
+            const RowId row = addRow(
+                {{Stamp, OldStamp}, {Id, id}, {Sku, "S"}, {Price, "1"}, {Stock, "1"}, {Column::attribute(1), "XL"}});
             EXPECT_FALSE((ops.*op)(row));
             EXPECT_EQ(m_table.cellById(row, Stamp), OldStamp);
             EXPECT_EQ(m_table.cellById(row, Id), id);
@@ -381,7 +382,7 @@ TEST_F(ProductOpsTest, AttributesAreMarkedOnlyOnceTheShopTookThem)
     const int id = shopProduct("SKU-1");
     const RowId row = addRow({{Id, QString::number(id)},
                               {Sku, "SKU-1"},
-                              {13, "X L"},
+                              {Column::attribute(1), "X L"},
                               {14, "not an attribute"},
                               {20, "Red Blue"},
                               {40, "Green"}});
@@ -412,8 +413,12 @@ TEST_F(ProductOpsTest, InsertWritesTheIdIntoEveryRowOfTheSkuThenSendsAttributes)
     m_categories.appendRow({"Banden", "21"});
     const int tag = m_shop.addTag("H1");
     m_tags.appendRow({"H1", QString::number(tag)});
-    const RowId row
-        = addRow({{Sku, "A#1~B"}, {Price, "9,95"}, {Category, " Banden "}, {Title, "Bike"}, {13, "XL"}, {Hash, "H1"}});
+    const RowId row = addRow({{Sku, "A#1~B"},
+                              {Price, "9,95"},
+                              {Category, " Banden "},
+                              {Title, "Bike"},
+                              {Column::attribute(1), "XL"},
+                              {Hash, "H1"}});
     const RowId twin = addRow({{Id, "777"}, {Sku, "A#1~B"}});
     const RowId other = addRow({{Sku, "A#1~B "}});
     ProductOps ops(context(), &m_session);

@@ -3,6 +3,7 @@
 #include "shop/ProductRequests.h"
 
 #include "platform/StringGrid.h"
+#include "table/ProductColumn.h"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +187,7 @@ TEST(ProductRequestBodies, AttributeBodyPositionsVisibilityAndLookups)
     EXPECT_EQ(IsFilterVisible(hidden, "colour"), "true");
     EXPECT_EQ(unsplitBlanks("Red Blue"), "Red&nbsp;Blue");
 
-    QList<AttributeValue> columns(AttributeColumnCount);
+    QList<AttributeValue> columns(table::ProductColumn::AttributeCount);
     columns[0] = {"12", "XL", false}; // position 1
     columns[1] = {"", "lost", false}; // header not in the attribute table
     columns[2] = {"13", "", false}; // empty value
@@ -198,7 +199,8 @@ TEST(ProductRequestBodies, AttributeBodyPositionsVisibilityAndLookups)
               R"({"id":"13","position":"8","variation":"true","visible":"false","options":"Red&nbsp;Blue"},)"
               R"({"id":"13","position":"28","variation":"true","visible":"true","options":"Green"},)"
               R"({"id":"12","position":"35","variation":"true","visible":"true","options":"S"}]})");
-    EXPECT_EQ(productAttributesBody(QList<AttributeValue>(AttributeColumnCount)).toJson(), R"({"attributes":[]})");
+    EXPECT_EQ(productAttributesBody(QList<AttributeValue>(table::ProductColumn::AttributeCount)).toJson(),
+              R"({"attributes":[]})");
 }
 
 TEST(ProductRequestBodies, InsertBodyWithSkuEncodingCategoryAndTag)

@@ -3,7 +3,7 @@
 
 #include "ShopTestSupport.h"
 #include "shop/ShopSettingsSink.h"
-#include "shop/TForm3.h"
+#include "shop/ui/TForm3.h"
 #include "support/FakeShop.h"
 
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 // The REST event log window: its controls, the switch, appends from a worker, and "Clear Log".
-#include "shop/TForm13.h"
+#include "shop/ui/TForm13.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

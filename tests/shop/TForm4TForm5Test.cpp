@@ -2,9 +2,9 @@
 // and what each button writes.
 
 #include "LocalLogFixture.h"
-#include "platform/GridView.h"
-#include "shop/TForm4.h"
-#include "shop/TForm5.h"
+#include "platform/ui/GridView.h"
+#include "shop/ui/TForm4.h"
+#include "shop/ui/TForm5.h"
 
 #include <QLabel>
 #include <QPushButton>

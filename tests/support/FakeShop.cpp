@@ -1740,6 +1740,8 @@ HttpResponse FakeShop::restTerms(Context& ctx, const QString& kind)
             return notOfType("force", "boolean");
         if (!force)
             return restError(501, "woocommerce_rest_trash_not_supported", "Resource does not support trashing.");
+        if (auto refused = protectedTermDelete(kind, it->first))
+            return *refused;
         const QJsonObject answer = restTerm(it->second, kind);
         const int id = it->first;
         map->erase(it);
@@ -2213,6 +2215,7 @@ void FakeShop::reset()
     m_attributes.clear();
     m_terms.clear();
     m_orders.clear();
+    m_defaultCategory = 0;
     m_nextProduct = m_nextMedia = m_nextCategory = m_nextTag = m_nextAttribute = m_nextTerm = m_nextOrder = 1;
 }
 

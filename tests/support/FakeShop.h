@@ -196,6 +196,10 @@ public:
     QList<FakeAttribute> attributes() const;
     int addTerm(int attributeId, const QString& name);
     QList<FakeTerm> terms(int attributeId) const;
+    // The shop's default product category ("Uncategorized" in a stock shop): it is listed like any other,
+    // and its forced delete is refused with 500 woocommerce_rest_cannot_delete. Returns its id.
+    int addDefaultCategory(const QString& name = QStringLiteral("Uncategorized"));
+    int defaultCategory() const;
 
     // An order in the REST shape; missing members get defaults (id, number, status "completed", billing,
     // shipping, line_items ...). Returns the id.
@@ -244,6 +248,8 @@ private:
     QJsonArray attributesJson() const;
     int newMedia(const QString& sourceUrl);
     int seedTerm(const QString& kind, int attributeId, const QString& name, int parent);
+    // The refusal of a forced term delete the shop never allows (its default category); guarded by m_mutex.
+    std::optional<HttpResponse> protectedTermDelete(const QString& kind, int id) const;
 
     Options m_options;
     FakeHttpServer m_server;
@@ -261,6 +267,7 @@ private:
     std::map<int, FakeAttribute> m_attributes;
     std::map<int, std::map<int, FakeTerm>> m_terms;
     std::map<int, QJsonObject> m_orders;
+    int m_defaultCategory = 0;
     int m_nextProduct = 1, m_nextMedia = 1, m_nextCategory = 1, m_nextTag = 1, m_nextAttribute = 1, m_nextTerm = 1,
         m_nextOrder = 1;
 };

@@ -1,5 +1,6 @@
 // "Export Products to Excel": the table as shown, read back from lists/testje.xls with libfreexl.
 #include "support/ProgramFolderFixture.h"
+#include "table/ProductColumn.h"
 #include "table/ProductFile.h"
 #include "table/ProductTable.h"
 
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <freexl.h>
 #include <gtest/gtest.h>
+
+namespace Column = table::ProductColumn;
 
 using fixture::ProgramFolderFixture;
 
@@ -69,7 +72,7 @@ TEST(ExcelExport, TheTableAsShownComesBackCellForCell)
     table::ProductFile file(productTable);
     ASSERT_TRUE(productTable.load().ok());
     // Only the odd rows are shown (the colour of column 13), as the export takes the table as shown.
-    productTable.setColumnFilter(13, {"Rood"});
+    productTable.setColumnFilter(Column::attribute(1), {"Rood"});
     const platform::StringGrid& grid = productTable.grid();
     ASSERT_EQ(grid.rowCount(), 7);
 

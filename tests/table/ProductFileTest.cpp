@@ -1,10 +1,15 @@
 // Saving the product table, its hourly revision copies and the two exports.
-#include "support/ProgramFolderFixture.h"
-#include "platform/TableFile.h"
 #include "table/ProductFile.h"
+
+#include "platform/TableFile.h"
+#include "support/ProgramFolderFixture.h"
+#include "table/ProductColumn.h"
 #include "table/ProductTable.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
+
+namespace Column = table::ProductColumn;
 
 using fixture::ProgramFolderFixture;
 using table::ProductFile;
@@ -45,6 +50,16 @@ TEST_F(ProductFileTest, FirstSaveOfARunWritesARevisionCopyTheNextWithinTheHourDo
     ASSERT_TRUE(file.save().ok());
     EXPECT_EQ(folder.filesIn("settings/revisions").size(), 1);
     EXPECT_EQ(fileRows("settings/wc_data.csv"), 201);
+}
+
+TEST_F(ProductFileTest, ARevisionCopyThatCannotBeWrittenNamesTheCopy)
+{
+    const QString copy = ProductFile::revisionPath(QStringLiteral("3-3-2024 14:05:09"));
+    ASSERT_TRUE(QDir(ProductFile::revisionFolder()).removeRecursively());
+    const platform::Result<void> saved = file.save();
+    ASSERT_FALSE(saved.ok());
+    EXPECT_TRUE(saved.message().startsWith(QStringLiteral("Cannot create file \"") + copy + "\".")) << saved.message().toStdString();
+    EXPECT_FALSE(saved.message().contains(".partial")) << saved.message().toStdString();
 }
 
 TEST_F(ProductFileTest, RevisionIsDueOnlyMoreThanAnHourAway)
@@ -91,7 +106,7 @@ TEST_F(ProductFileTest, RevisionNamesHaveNoPathSeparators)
 
 TEST_F(ProductFileTest, SaveWithAFilterOnSavesAllRowsAndShowsThemAgain)
 {
-    table.setColumnFilter(2, {"SKU-1", "SKU-2", "SKU-3", "SKU-4", "SKU-5"});
+    table.setColumnFilter(Column::Sku, {"SKU-1", "SKU-2", "SKU-3", "SKU-4", "SKU-5"});
     ASSERT_EQ(table.grid().rowCount(), 6);
     // The price list holds the rows as shown; the filter stays.
     ASSERT_TRUE(file.exportPriceList().ok());

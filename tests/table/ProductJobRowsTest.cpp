@@ -1,7 +1,10 @@
 // Which product rows each kind of job takes, and the end-of-job summary text.
+#include "table/ProductColumn.h"
 #include "table/ProductJob.h"
 
 #include <gtest/gtest.h>
+
+namespace Column = table::ProductColumn;
 
 namespace {
 
@@ -38,8 +41,8 @@ TEST(ProductJobRows, TakesRowsByTickIdAndStamp)
     grid.addCheckBoxes(1);
     for (int i = 0; i < cases.size(); ++i) {
         const int row = i + 1;
-        grid.setCell(0, row, cases[i].stamp);
-        grid.setCell(1, row, cases[i].id);
+        grid.setCell(Column::Stamp, row, cases[i].stamp);
+        grid.setCell(Column::Id, row, cases[i].id);
         grid.setTicked(row, cases[i].ticked);
     }
     for (int i = 0; i < cases.size(); ++i) {

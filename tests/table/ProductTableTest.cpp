@@ -1,9 +1,13 @@
 // The product table's logic on a real table file: load set-up, stamps, ticks, editors, filters, shading.
-#include "support/ProgramFolderFixture.h"
-#include "table/MainForm.h"
 #include "table/ProductTable.h"
 
+#include "support/ProgramFolderFixture.h"
+#include "table/MainForm.h"
+#include "table/ProductColumn.h"
+
 #include <gtest/gtest.h>
+
+namespace Column = table::ProductColumn;
 
 using fixture::ProgramFolderFixture;
 using table::ProductTable;
@@ -59,9 +63,9 @@ protected:
 TEST_F(ProductTableTest, LoadSetsTheTableUp)
 {
     EXPECT_EQ(grid().rowCount(), 21);
-    EXPECT_GE(grid().colCount(), ProductTable::DesignColumns);
+    EXPECT_GE(grid().colCount(), Column::Designed);
     EXPECT_TRUE(grid().isEditable());
-    EXPECT_EQ(grid().cell(0, 1), stamp()); // the first load stamps row 1
+    EXPECT_EQ(grid().cell(Column::Stamp, 1), stamp()); // the first load stamps row 1
     EXPECT_EQ(table.currentRow(), 1);
     EXPECT_EQ(grid().tickedCount(), 0);
     // Ticks are lost by every load, and a load with the cursor on row 5 stamps row 5.
@@ -70,20 +74,20 @@ TEST_F(ProductTableTest, LoadSetsTheTableUp)
     folder.clock.advance(30);
     ASSERT_TRUE(table.load().ok());
     EXPECT_EQ(grid().tickedCount(), 0);
-    EXPECT_EQ(grid().cell(0, 5), stamp(30));
-    EXPECT_EQ(grid().cell(0, 1), QStringLiteral("1-3-2024 10:00:00"));
+    EXPECT_EQ(grid().cell(Column::Stamp, 5), stamp(30));
+    EXPECT_EQ(grid().cell(Column::Stamp, 1), QStringLiteral("1-3-2024 10:00:00"));
 }
 
 TEST_F(ProductTableTest, ZeroByteFileChangesNothingAndStampsNothing)
 {
     folder.write("settings/wc_data.csv", {});
-    grid().setCell(7, 3, QStringLiteral("kept"));
+    grid().setCell(Column::Title, 3, QStringLiteral("kept"));
     table.setCurrentCell(0, 3);
     folder.clock.advance(10);
     ASSERT_TRUE(table.load().ok());
     EXPECT_EQ(grid().rowCount(), 21);
-    EXPECT_EQ(grid().cell(7, 3), QStringLiteral("kept"));
-    EXPECT_EQ(grid().cell(0, 3), QStringLiteral("1-3-2024 10:00:00"));
+    EXPECT_EQ(grid().cell(Column::Title, 3), QStringLiteral("kept"));
+    EXPECT_EQ(grid().cell(Column::Stamp, 3), QStringLiteral("1-3-2024 10:00:00"));
     EXPECT_FALSE(table.lastLoadFailed());
 }
 
@@ -104,24 +108,24 @@ TEST_F(ProductTableTest, UserChangesStampTheirRowsProgramWritesDoNot)
 {
     folder.clock.advance(5);
     ASSERT_TRUE(grid().setData(grid().indexOf(7, 12), QStringLiteral("Edited"), Qt::EditRole));
-    EXPECT_EQ(grid().cell(0, 12), stamp(5));
-    grid().setCell(7, 11, QStringLiteral("job"));
-    EXPECT_EQ(grid().cell(0, 11), QStringLiteral("1-3-2024 10:00:00"));
+    EXPECT_EQ(grid().cell(Column::Stamp, 12), stamp(5));
+    grid().setCell(Column::Title, 11, QStringLiteral("job"));
+    EXPECT_EQ(grid().cell(Column::Stamp, 11), QStringLiteral("1-3-2024 10:00:00"));
     // A paste over rows 3 to 5 stamps every row pasted into, not only the cursor's.
     table.setCurrentCell(4, 3);
     folder.clock.advance(5);
     ASSERT_TRUE(grid().pasteBlock(4, 3, {{"1"}, {"2"}, {"3"}}));
     for (int row = 3; row <= 5; ++row)
-        EXPECT_EQ(grid().cell(0, row), stamp(10)) << row;
-    EXPECT_EQ(grid().cell(0, 6), QString());
+        EXPECT_EQ(grid().cell(Column::Stamp, row), stamp(10)) << row;
+    EXPECT_EQ(grid().cell(Column::Stamp, 6), QString());
     // A row inserted by the user is stamped and has a box.
     const int inserted = grid().userInsertRow(8);
-    EXPECT_EQ(grid().cell(0, inserted), stamp(10));
+    EXPECT_EQ(grid().cell(Column::Stamp, inserted), stamp(10));
     EXPECT_TRUE(grid().hasCheckBox(inserted));
     // The header row is never stamped.
     table.setCurrentCell(0, 0);
     table.stampRow(0);
-    EXPECT_EQ(grid().cell(0, 0), QString());
+    EXPECT_EQ(grid().cell(Column::Stamp, 0), QString());
 }
 
 TEST_F(ProductTableTest, TickCountCountsShownRows)
@@ -134,7 +138,7 @@ TEST_F(ProductTableTest, TickCountCountsShownRows)
     EXPECT_EQ(status.maximum, 3);
     EXPECT_EQ(status.position, 0);
     // With a filter on, hidden ticks are not counted and survive the filter's removal.
-    table.setColumnFilter(13, {"Rood"}); // odd rows
+    table.setColumnFilter(Column::attribute(1), {"Rood"}); // odd rows
     userTick(1, true);
     EXPECT_EQ(status.text, QStringLiteral("2 rows selected.")); // rows 1 and 3
     table.removeLastFilter();
@@ -171,7 +175,7 @@ TEST_F(ProductTableTest, ListEditorHoldsEachValueOnceByExactComparison)
     grid().clearRowsAfter(0);
     for (const char* v : {"R17", "17", "", "XL", "R17", "xl", "R1"}) {
         const int row = grid().appendRow();
-        grid().setCell(13, row, QLatin1String(v));
+        grid().setCell(Column::attribute(1), row, QLatin1String(v));
     }
     table.setDropdownEditors(true);
     EXPECT_EQ(table.listItems(13), (QStringList{"R17", "17", "XL", "xl", "R1", ""}));
@@ -180,8 +184,8 @@ TEST_F(ProductTableTest, ListEditorHoldsEachValueOnceByExactComparison)
 
 TEST_F(ProductTableTest, AttributeColumnsAreShadedByExactName)
 {
-    grid().setCell(14, 0, QStringLiteral("Size"));
-    grid().setCell(15, 0, QStringLiteral("size"));
+    grid().setCell(Column::attribute(2), 0, QStringLiteral("Size"));
+    grid().setCell(Column::attribute(3), 0, QStringLiteral("size"));
     table.markFilterColumns({"Size", "Kleur", ""});
     EXPECT_FALSE(grid().cellColour(0, 3).isValid()); // the empty row of an empty list is no attribute
     EXPECT_EQ(grid().cellColour(14, 0), ProductTable::AttributeColour);
@@ -197,25 +201,25 @@ TEST_F(ProductTableTest, AttributeColumnsAreShadedByExactName)
 
 TEST_F(ProductTableTest, FiltersHideAndShowRowsAndLoosenAgain)
 {
-    table.setColumnFilter(6, {"Banden"}); // rows 3, 6, ..., 18
+    table.setColumnFilter(Column::Category, {"Banden"}); // rows 3, 6, ..., 18
     EXPECT_EQ(grid().rowCount(), 7);
     EXPECT_EQ(table.columnFilter(6), (QStringList{"Banden"}));
-    table.setColumnFilter(13, {"Blauw"}); // and even: 6, 12, 18
+    table.setColumnFilter(Column::attribute(1), {"Blauw"}); // and even: 6, 12, 18
     EXPECT_EQ(grid().rowCount(), 4);
-    table.setColumnFilter(6, {"Banden", "Verlichting"}); // loosening shows rows again
+    table.setColumnFilter(Column::Category, {"Banden", "Verlichting"}); // loosening shows rows again
     EXPECT_EQ(grid().rowCount(), 11);
-    table.setColumnFilter(13, {});
-    table.setColumnFilter(6, {});
+    table.setColumnFilter(Column::attribute(1), {});
+    table.setColumnFilter(Column::Category, {});
     EXPECT_EQ(grid().rowCount(), 21);
     EXPECT_FALSE(grid().filterActive());
 }
 
 TEST_F(ProductTableTest, SortMovesWholeRowsAndKeepsTheHeader)
 {
-    table.sortByColumn(2, Qt::DescendingOrder);
-    EXPECT_EQ(grid().cell(2, 0), QStringLiteral("sku"));
-    EXPECT_EQ(grid().cell(2, 1), QStringLiteral("SKU-9"));
-    EXPECT_EQ(grid().cell(7, 1), QStringLiteral("Product 9"));
+    table.sortByColumn(Column::Sku, Qt::DescendingOrder);
+    EXPECT_EQ(grid().cell(Column::Sku, 0), QStringLiteral("sku"));
+    EXPECT_EQ(grid().cell(Column::Sku, 1), QStringLiteral("SKU-9"));
+    EXPECT_EQ(grid().cell(Column::Title, 1), QStringLiteral("Product 9"));
 }
 
 } // namespace

@@ -1,0 +1,97 @@
+#include "app/ui/Windows.h"
+
+#include "app/ui/JobStarters.h"
+#include "app/ui/ShopOperations.h"
+#include "app/ui/TForm2.h"
+#include "app/TForm6.h"
+#include "app/TForm7.h"
+#include "app/TForm8.h"
+#include "app/TForm9.h"
+#include "shop/ui/TForm10.h"
+#include "shop/ui/TForm11.h"
+#include "shop/ui/TForm13.h"
+#include "shop/ui/TForm3.h"
+#include "shop/ui/TForm4.h"
+#include "shop/ui/TForm5.h"
+
+#include <QWindow>
+
+namespace app {
+
+QList<QWidget*> Windows::inOrder() const
+{
+    return {form2, form3, form4, form5, form6, form7, form8, form9, form10, form11, form13};
+}
+
+Windows& windows()
+{
+    static Windows all;
+    return all;
+}
+
+QWidget* formWindow(int number)
+{
+    const Windows& w = windows();
+    switch (number) {
+    case 2: return w.form2;
+    case 3: return w.form3;
+    case 4: return w.form4;
+    case 5: return w.form5;
+    case 6: return w.form6;
+    case 7: return w.form7;
+    case 8: return w.form8;
+    case 9: return w.form9;
+    case 10: return w.form10;
+    case 11: return w.form11;
+    case 13: return w.form13;
+    default: return nullptr;
+    }
+}
+
+Windows& createWindows()
+{
+    Windows& w = windows();
+    w.form2 = new TForm2();
+    table::MainForm& main = *w.form2;
+    w.form3 = new shop::TForm3({w.form2, &w.form2->productTable().grid(), nullptr});
+    w.form4 = new shop::TForm4();
+    w.form5 = new shop::TForm5();
+    w.form6 = new TForm6(main);
+    w.form7 = new TForm7(main);
+    w.form8 = new TForm8(main);
+    w.form9 = new TForm9(main);
+    w.form10 = new shop::TForm10(&w.form2->productTable().grid());
+    w.form11 = new shop::TForm11(&w.form2->productTable().grid());
+    w.form13 = new shop::TForm13();
+
+    // The other windows stay on top of the main window and off the taskbar. They are not its
+    // children, so a search for a control by name in the main window finds only the main window's.
+    w.form2->winId();
+    for (QWidget* window : w.inOrder()) {
+        if (window == w.form2)
+            continue;
+        window->winId();
+        if (window->windowHandle())
+            window->windowHandle()->setTransientParent(w.form2->windowHandle());
+    }
+
+    // What the main window uses of the others.
+    table::MainFormHooks& hooks = main.hooks();
+    shop::TForm3* form3 = w.form3;
+    shop::TForm5* form5 = w.form5;
+    hooks.attributeNames = [form3] { return form3->attributeNames(); };
+    hooks.productLogUrl = [form5](const QString& id) { return form5->productLogUrl(id); };
+    connectProductJobs(w, shopOperations(w));
+    return w;
+}
+
+void destroyWindows()
+{
+    Windows& w = windows();
+    QList<QWidget*> all = w.inOrder();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        delete *it;
+    w = Windows();
+}
+
+} // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "shop/ImageIdTable.h"
+#include "shop/ui/LogWindow.h"
+
+namespace shop {
+
+// The image ID window ("Images wordpress ID converter table"): shows the ImageIdTable, loaded when the
+// window is created at start-up; the Delete key removes the selected rows. The product jobs reach the
+// table through imageIds().
+class TForm4 : public LogWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm4(QWidget* parent = nullptr);
+
+    ImageIdTable& imageIds() { return m_images; }
+
+    void FormCreate();
+    // "Save collected image ID's".
+    void Button1Click();
+    // "Clear Image ID's": empties every cell, keeps the rows, and saves at once.
+    void Button2Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void deleteSelectedRows();
+
+    ImageIdTable m_images;
+};
+
+} // namespace shop

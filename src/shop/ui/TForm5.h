@@ -1,0 +1,30 @@
+#pragma once
+
+#include "shop/ui/LogWindow.h"
+#include "shop/ProductLog.h"
+
+namespace shop {
+
+// The product log window ("Produt Log"): shows the ProductLog, loaded when the window is created at
+// start-up. The product jobs and the main window reach the log through productLog().
+class TForm5 : public LogWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm5(QWidget* parent = nullptr);
+
+    ProductLog& productLog() { return m_log; }
+    // The permalink the main window's "Open in browser" opens (ProductLogUrl).
+    QString productLogUrl(const QString& shopId) const { return m_log.permalink(shopId); }
+
+    void FormCreate();
+    // "Save product log DB"; also pressed by the shop reset.
+    void Button1Click();
+    // "Clear product log DB"; also pressed by the shop reset. Does not save.
+    void Button2Click();
+
+private:
+    ProductLog m_log;
+};
+
+} // namespace shop
