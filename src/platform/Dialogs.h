@@ -17,6 +17,8 @@ public:
     virtual void error(QWidget* parent, const QString& message) = 0;
     virtual void information(QWidget* parent, const QString& message) = 0;
     virtual Answer question(QWidget* parent, const QString& message) = 0; // Yes or No
+    // A warning that asks OK or Cancel. Unless overridden it is the question, Yes standing for OK.
+    virtual Answer warningOkCancel(QWidget* parent, const QString& message);
 
     // The dialogs in use: the default unless a test replaced them.
     static Dialogs& current();

@@ -1,5 +1,7 @@
 #include "tools/ColumnTools.h"
 
+#include "table/ProductColumn.h"
+
 namespace tools {
 
 namespace {
@@ -24,7 +26,7 @@ QStringList ColumnTools::fieldChangerColumns(const platform::StringGrid& grid)
 QStringList ColumnTools::developmentColumns(const platform::StringGrid& grid)
 {
     QStringList out = headers(grid, 13, 35);
-    out.removeAll(QStringLiteral("hash"));
+    out.removeAll(table::ProductColumn::HashName);
     return out;
 }
 

@@ -7,8 +7,7 @@
 namespace tools {
 
 // The column lists of the grid tools window and the development tools that rename and add columns.
-class ColumnTools
-{
+class ColumnTools {
 public:
     // The field changer's choices: the non-empty headers of columns 3 to 12, in column order.
     static QStringList fieldChangerColumns(const platform::StringGrid& grid);

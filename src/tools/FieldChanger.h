@@ -9,18 +9,16 @@ namespace tools {
 // The field changer: one column of the ticked rows cleaned at once (replace, clear, fill empty cells,
 // letter case). Its text rules are the ones filter values have always been cleaned by, which differ from
 // Qt's own: trimming stops at code 32 and nothing else, and only the ASCII letters change case.
-class FieldChanger
-{
+class FieldChanger {
 public:
     enum class LetterCase { Unchanged, Upper, Lower, Camel };
 
-    struct Change
-    {
-        QString column;         // header of the target columns, exact comparison
-        bool clear = false;     // "Clear the selected fields"
+    struct Change {
+        QString column; // header of the target columns, exact comparison
+        bool clear = false; // "Clear the selected fields"
         bool onlyEmpty = false; // "Overwrite only empty fields"
-        QString from;           // "Change"
-        QString to;             // "Change to"
+        QString from; // "Change"
+        QString to; // "Change to"
         LetterCase letterCase = LetterCase::Unchanged;
     };
 

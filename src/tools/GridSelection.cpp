@@ -1,12 +1,10 @@
 #include "tools/GridSelection.h"
 
+#include "table/ProductColumn.h"
+
 namespace tools {
 
 namespace {
-constexpr int IdColumn = 1;
-constexpr int PriceColumn = 4;
-constexpr int StockColumn = 5;
-constexpr int ImageColumn = 10;
 
 bool isZero(QByteArrayView cell)
 {
@@ -26,10 +24,11 @@ bool isNegative(QByteArrayView stock)
 
 bool GridSelection::meetsRule(SelectionRule rule, const platform::CellRow& row)
 {
-    const QByteArrayView id = row.utf8(IdColumn);
-    const QByteArrayView price = row.utf8(PriceColumn);
-    const QByteArrayView stock = row.utf8(StockColumn);
-    const QByteArrayView image = row.utf8(ImageColumn);
+    using namespace table;
+    const QByteArrayView id = row.utf8(ProductColumn::Id);
+    const QByteArrayView price = row.utf8(ProductColumn::Price);
+    const QByteArrayView stock = row.utf8(ProductColumn::Stock);
+    const QByteArrayView image = row.utf8(ProductColumn::FirstImage);
     switch (rule) {
     case SelectionRule::WithId:
         return !id.isEmpty();

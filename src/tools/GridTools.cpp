@@ -149,8 +149,7 @@ std::optional<platform::Result<int>> GridTools::generate(int column, const QStri
         if (!grid.ticked(row))
             continue;
         const platform::CellRow& cells = grid.cellRow(row);
-        std::optional<QString> out
-            = text.expand([&cells](int c) { return cells.cell(c); }, files, random);
+        std::optional<QString> out = text.expand([&cells](int c) { return cells.cell(c); }, files, random);
         if (!out)
             return platform::Result<int>(platform::Error{files.error()});
         grid.setCell(column, row, *out);

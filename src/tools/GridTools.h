@@ -6,7 +6,6 @@
 #include "tools/SynonymLists.h"
 
 #include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -23,16 +22,15 @@ class RandomSource;
 // What the grid tools may use of the main window: the product table, the shared status controls, the
 // select-all counter, the product table's options and whether a job has the table locked. Start-up fills
 // it in from the main window; tests from a table and status controls of their own.
-struct GridToolsHost
-{
+struct GridToolsHost {
     table::ProductTable* table = nullptr;
     table::StatusLine* status = nullptr;
     int* rowCounter = nullptr;
-    std::function<bool()> tableLocked;             // empty: never locked
-    std::function<void(bool)> setDropdownEditors;  // "Dropdown filter fields (...)"
-    std::function<void(bool)> setRowSelect;        // the main window's row-select switch
-    std::function<void(bool)> setFilterDropDowns;  // "Show Filters in maingrid"
-    std::function<void(bool)> setRowKeys;          // Del / Ins delete and insert rows
+    std::function<bool()> tableLocked; // empty: never locked
+    std::function<void(bool)> setDropdownEditors; // "Dropdown filter fields (...)"
+    std::function<void(bool)> setRowSelect; // the main window's row-select switch
+    std::function<void(bool)> setFilterDropDowns; // "Show Filters in maingrid"
+    std::function<void(bool)> setRowKeys; // Del / Ins delete and insert rows
 
     // Everything from the main window; the lock is the product jobs'.
     static GridToolsHost of(table::MainForm& main);
@@ -42,8 +40,7 @@ struct GridToolsHost
 // changes ticks, cells or columns refuses while a job has the table locked (a "Check All" during a delete
 // job would otherwise delete every remaining product from the shop) and says so in the status label.
 // None of them marks a row changed.
-class GridTools
-{
+class GridTools {
 public:
     explicit GridTools(GridToolsHost host);
 

@@ -1,10 +1,13 @@
 #include "tools/HashBuilder.h"
 
+#include "table/ProductColumn.h"
+
 namespace tools {
 
 int HashBuilder::build(platform::StringGrid& grid)
 {
-    const QList<int> columns = grid.columnsNamed(QStringLiteral("hash"));
+    using namespace table;
+    const QList<int> columns = grid.columnsNamed(ProductColumn::HashName);
     if (columns.isEmpty())
         return 0;
     int written = 0;
@@ -13,7 +16,9 @@ int HashBuilder::build(platform::StringGrid& grid)
         if (!grid.ticked(row))
             continue;
         const platform::CellRow& cells = grid.cellRow(row);
-        const QString hash = cells.cell(15) + cells.cell(16) + cells.cell(17);
+        // The third, fourth and fifth attributes.
+        const QString hash = cells.cell(ProductColumn::attribute(3)) + cells.cell(ProductColumn::attribute(4))
+            + cells.cell(ProductColumn::attribute(5));
         for (int column : columns)
             grid.setCell(column, row, hash);
         ++written;

@@ -5,8 +5,7 @@
 namespace tools {
 
 namespace {
-class SystemRandom : public RandomSource
-{
+class SystemRandom : public RandomSource {
 public:
     int below(int n) override { return n <= 1 ? 0 : static_cast<int>(QRandomGenerator::global()->bounded(n)); }
 };

@@ -3,8 +3,7 @@
 namespace tools {
 
 // Where the text machine's synonym picks come from; tests hand in a scripted one.
-class RandomSource
-{
+class RandomSource {
 public:
     virtual ~RandomSource() = default;
     // A number drawn uniformly from 0 to n-1 (n >= 1).

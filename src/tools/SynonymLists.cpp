@@ -25,8 +25,7 @@ platform::Result<QList<SynonymEntry>> SynonymLists::scan(const QString& folder)
     if (!QFileInfo(folder).isDir())
         return platform::Error{QStringLiteral("Cannot open folder \"%1\".").arg(platform::nativeFilePath(folder))};
     QList<SynonymEntry> out;
-    const QStringList files
-        = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QStringList files = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString& file : files) {
         if (file.contains(QLatin1Char('\\')))
             continue;

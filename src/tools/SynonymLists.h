@@ -6,7 +6,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -14,16 +13,14 @@ namespace tools {
 
 // One synonym list of the folder: its entry as the page shows it ("$" and the name), the name the
 // templates use and the file it was found as.
-struct SynonymEntry
-{
+struct SynonymEntry {
     QString entry;
     QString name;
     QString path;
 };
 
 // The synonym lists under settings/textfiles: one text file per list, one synonym per line.
-class SynonymLists
-{
+class SynonymLists {
 public:
     // <program folder>/settings/textfiles
     static QString folder();
@@ -38,8 +35,7 @@ public:
 };
 
 // The lists of one text machine run, each read once from the file the folder scan found.
-class SynonymFiles : public SynonymSource
-{
+class SynonymFiles : public SynonymSource {
 public:
     explicit SynonymFiles(const QList<SynonymEntry>& entries);
     const SynonymLines* lines(int list) override;
@@ -53,8 +49,7 @@ private:
 
 // The synonym list open in the page's editor. It is opened and saved by the file the folder scan found,
 // never by a path made from its name, and saved in the encoding it was read in, atomically.
-class OpenSynonymList
-{
+class OpenSynonymList {
 public:
     // The editor text of the list (lines joined by "\n").
     platform::Result<QString> open(const SynonymEntry& entry);

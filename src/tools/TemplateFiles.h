@@ -4,7 +4,6 @@
 #include "platform/TextList.h"
 
 #include <QString>
-
 #include <array>
 
 namespace tools {
@@ -12,13 +11,12 @@ namespace tools {
 // The text machine's three template files under settings/templates. Each loads on its own, so one
 // missing file leaves the others loaded, and a save never writes over a file that failed to load (its
 // editor does not hold what the file does). Saves are atomic and keep the encoding the file was read in.
-class TemplateFiles
-{
+class TemplateFiles {
 public:
     enum Kind { Title, ShortDescription, LongDescription };
 
     static QString fileName(Kind kind); // "title_template.txt", ...
-    static QString path(Kind kind);     // <program folder>/settings/templates/<file name>
+    static QString path(Kind kind); // <program folder>/settings/templates/<file name>
 
     // The template as an editor shows it (lines joined by "\n"); the platform's message on failure.
     platform::Result<QString> load(Kind kind);
@@ -26,8 +24,7 @@ public:
     platform::Result<void> save(Kind kind, const QString& editorText);
 
 private:
-    struct File
-    {
+    struct File {
         platform::TextList list;
         bool loadFailed = false;
     };

@@ -3,7 +3,6 @@
 #include "tools/RandomSource.h"
 
 #include <QVarLengthArray>
-
 #include <algorithm>
 
 namespace tools {
@@ -119,13 +118,11 @@ std::optional<QString> TextTemplate::pick(int list, SynonymSource& lists, Random
 // complete that name, and the template is left to the steps.
 void TextTemplate::makePlan()
 {
-    struct Item
-    {
+    struct Item {
         QChar ch;
         int token = -1;
     };
-    struct Token
-    {
+    struct Token {
         Piece::Kind kind;
         int index;
     };

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 #include <vector>
@@ -14,8 +13,7 @@ class RandomSource;
 
 // The lines of one synonym list, and whether one of them holds a "$" (a value that brings a variable's
 // text in has to go the step-by-step way).
-struct SynonymLines
-{
+struct SynonymLines {
     QStringList lines;
     bool holdsDollar = false;
 
@@ -23,8 +21,7 @@ struct SynonymLines
 };
 
 // Where a template's synonym lists come from during one run: each list is read once, on first use.
-class SynonymSource
-{
+class SynonymSource {
 public:
     virtual ~SynonymSource() = default;
     // The lines of list `list` (an index into the names the template was made with); nullptr when the
@@ -34,8 +31,7 @@ public:
 };
 
 // Lists held in memory.
-class SynonymsInMemory : public SynonymSource
-{
+class SynonymsInMemory : public SynonymSource {
 public:
     explicit SynonymsInMemory(const QList<QStringList>& lists);
     const SynonymLines* lines(int list) override;
@@ -62,8 +58,7 @@ private:
 // Most rows take a plan made once from the template; a row whose values hold a "$", or a template where
 // a value could complete a variable begun before it, goes through the steps on the text itself. Both
 // ways give the same text.
-class TextTemplate
-{
+class TextTemplate {
 public:
     // text: the template as stored, lines separated by CR LF; every line feed and then every carriage
     // return becomes one blank, so a CR LF line break gives two blanks.
@@ -88,15 +83,13 @@ public:
     bool planned() const { return m_planValid; }
 
 private:
-    struct Step
-    {
-        QString folded;       // the name, case folded
+    struct Step {
+        QString folded; // the name, case folded
         bool isList = false;
-        int source = -1;      // list index, or the column CellByHeader finds (-1: none)
+        int source = -1; // list index, or the column CellByHeader finds (-1: none)
         QList<QString> longer; // folded longer names that begin with this one
     };
-    struct Piece
-    {
+    struct Piece {
         enum Kind { Literal, Column, Pick } kind = Literal;
         QString literal;
         int index = -1; // into m_planColumns or the picks

@@ -5,8 +5,7 @@
 namespace fixture {
 
 // The main window's status controls, remembered.
-class FakeStatusLine : public table::StatusLine
-{
+class FakeStatusLine : public table::StatusLine {
 public:
     void setStatusText(const QString& t) override
     {

@@ -1,6 +1,7 @@
 // The field changer's text rules and its walk over the ticked rows, and the column tools.
-#include "tools/ColumnTools.h"
 #include "tools/FieldChanger.h"
+
+#include "tools/ColumnTools.h"
 #include "tools/ToolsFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,7 @@ using Case = tools::FieldChanger::LetterCase;
 
 namespace {
 
-struct CellCase
-{
+struct CellCase {
     const char* what;
     QString cell;
     bool clear;
@@ -27,16 +27,22 @@ TEST(FieldChangerCell, EachSettingChangesTheCellAsTheOperatorExpects)
 {
     const QList<CellCase> cases = {
         {"empty Change only trims", "  red  ", false, false, "", "blue", Case::Unchanged, "red"},
-        {"replace ignores letter case", "red car RED", false, false, "red", "blue", Case::Unchanged,
-         "blue car blue"},
+        {"replace ignores letter case", "red car RED", false, false, "red", "blue", Case::Unchanged, "blue car blue"},
         {"clear with only-empty fills", "anything", true, true, "x", "y", Case::Unchanged, "y"},
         {"clear alone empties", "anything", true, false, "x", "y", Case::Unchanged, ""},
         {"only-empty fills an empty cell", "", false, true, "x", "y", Case::Unchanged, "y"},
         {"only-empty still replaces", "axb", false, true, "x", "y", Case::Unchanged, "ayb"},
         {"a cell of blanks counts as empty", "   ", false, true, "", "n/a", Case::Unchanged, "n/a"},
-        {"control characters are trimmed", "\t\x01" "abc\x01\r\n", false, false, "", "", Case::Unchanged, "abc"},
-        {"no-break spaces stay", QString::fromUtf8("\xC2\xA0" "abc"), false, false, "", "", Case::Unchanged,
-         QString::fromUtf8("\xC2\xA0" "abc")},
+        {"control characters are trimmed",
+         "\t\x01"
+         "abc\x01\r\n",
+         false, false, "", "", Case::Unchanged, "abc"},
+        {"no-break spaces stay",
+         QString::fromUtf8("\xC2\xA0"
+                           "abc"),
+         false, false, "", "", Case::Unchanged,
+         QString::fromUtf8("\xC2\xA0"
+                           "abc")},
         {"upper case only for a to z", QString::fromUtf8("crème brûlée"), false, false, "", "", Case::Upper,
          QString::fromUtf8("CRèME BRûLéE")},
         {"lower case only for A to Z", QString::fromUtf8("ÉCOLE Rouge"), false, false, "", "", Case::Lower,
@@ -79,10 +85,9 @@ TEST(FieldChangerCell, AnEmptyPatternNeverInsertsTheReplacement)
 
 TEST(FieldChangerWalk, ChangesOnlyTheTickedShownRowsOfEveryColumnWithThatExactHeader)
 {
-    ToolsFixture f({{{3, "red"}, {4, "red"}, {6, "A"}},
-                    {{3, "red"}, {4, "red"}, {6, "A"}},
-                    {{3, "red"}, {4, "red"}, {6, "B"}}},
-                   {"", "id", "sku", "colour", "colour", "Colour", "group"});
+    ToolsFixture f(
+        {{{3, "red"}, {4, "red"}, {6, "A"}}, {{3, "red"}, {4, "red"}, {6, "A"}}, {{3, "red"}, {4, "red"}, {6, "B"}}},
+        {"", "id", "sku", "colour", "colour", "Colour", "group"});
     f.grid().setCell(5, 1, "red");
     f.tick({1, 3});
     f.grid().setFilter({{6, {"A"}}});
@@ -98,8 +103,8 @@ TEST(FieldChangerWalk, ChangesOnlyTheTickedShownRowsOfEveryColumnWithThatExactHe
     EXPECT_EQ(f.column(3), (QStringList{"blue", "red", "red"}));
     EXPECT_EQ(f.column(4), (QStringList{"blue", "red", "red"}));
     EXPECT_EQ(f.column(5), (QStringList{"red", "", ""})); // "Colour" is another header
-    EXPECT_EQ(f.grid().cell(3, 0), "colour");               // the header row is never changed
-    EXPECT_EQ(f.column(0), QStringList(3));                 // no change stamp
+    EXPECT_EQ(f.grid().cell(3, 0), "colour"); // the header row is never changed
+    EXPECT_EQ(f.column(0), QStringList(3)); // no change stamp
 
     change.column = "COLOUR";
     EXPECT_EQ(FieldChanger::apply(f.grid(), change), 0);

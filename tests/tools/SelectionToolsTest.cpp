@@ -13,27 +13,24 @@ namespace {
 // id (1), price (4), stock (5), image (10): "0" only as that one character, an empty stock as stock, a
 // "-" anywhere as negative stock, a lone blank as an id.
 const QList<fixture::Cells> Rows = {
-    {{1, ""}, {4, "0"}, {5, "5"}, {10, ""}},       // 1
-    {{1, "7"}, {4, "0.00"}, {5, "3"}, {10, "u"}},  // 2
-    {{1, ""}, {4, " 0"}, {5, "0"}, {10, "u"}},     // 3
-    {{1, "9"}, {4, ""}, {5, "-3"}, {10, ""}},      // 4
-    {{1, ""}, {4, "0"}, {5, "-3"}, {10, "u"}},     // 5
-    {{1, ""}, {4, "0"}, {5, ""}, {10, ""}},        // 6
-    {{1, "8"}, {4, "12"}, {5, "0"}, {10, ""}},     // 7
-    {{1, " "}, {4, "12"}, {5, "4"}, {10, "u"}},    // 8
-    {{1, ""}, {4, "0"}, {5, "0"}, {10, "u"}},      // 9
+    {{1, ""}, {4, "0"}, {5, "5"}, {10, ""}}, // 1
+    {{1, "7"}, {4, "0.00"}, {5, "3"}, {10, "u"}}, // 2
+    {{1, ""}, {4, " 0"}, {5, "0"}, {10, "u"}}, // 3
+    {{1, "9"}, {4, ""}, {5, "-3"}, {10, ""}}, // 4
+    {{1, ""}, {4, "0"}, {5, "-3"}, {10, "u"}}, // 5
+    {{1, ""}, {4, "0"}, {5, ""}, {10, ""}}, // 6
+    {{1, "8"}, {4, "12"}, {5, "0"}, {10, ""}}, // 7
+    {{1, " "}, {4, "12"}, {5, "4"}, {10, "u"}}, // 8
+    {{1, ""}, {4, "0"}, {5, "0"}, {10, "u"}}, // 9
 };
 
-struct RuleCase
-{
+struct RuleCase {
     SelectionRule rule;
     QList<int> ticked;
     QString status;
 };
 
-class SelectionRules : public ::testing::TestWithParam<RuleCase>
-{
-};
+class SelectionRules : public ::testing::TestWithParam<RuleCase> { };
 
 TEST_P(SelectionRules, TickExactlyTheRowsThatMeetTheRule)
 {

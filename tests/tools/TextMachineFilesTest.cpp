@@ -22,8 +22,9 @@ TEST(TemplateFiles, EachTemplateLoadsOnItsOwn)
     TemplateFiles files;
     const platform::Result<QString> shortText = files.load(TemplateFiles::ShortDescription);
     ASSERT_FALSE(shortText.ok());
-    EXPECT_TRUE(shortText.message().startsWith("Cannot open file \"" + folder.file("settings/templates/"
-                                                                                   "short_desc_template.txt")))
+    EXPECT_TRUE(shortText.message().startsWith("Cannot open file \""
+                                               + folder.file("settings/templates/"
+                                                             "short_desc_template.txt")))
         << qPrintable(shortText.message());
     EXPECT_EQ(files.load(TemplateFiles::LongDescription).value(), "Line one\n\nLine $three");
     EXPECT_EQ(files.load(TemplateFiles::Title).value(), "$brand $title");
@@ -51,12 +52,17 @@ TEST(TemplateFiles, ATemplateThatCouldNotBeReadIsNotWrittenOver)
 TEST(TemplateFiles, ASaveKeepsTheEncodingTheTemplateWasReadIn)
 {
     ProgramFolderFixture folder;
-    folder.write("settings/templates/longs_desc_template.txt", "\xEF\xBB\xBF" "Gr\xC3\xB6\xC3\x9F" "e\r\n");
+    folder.write("settings/templates/longs_desc_template.txt",
+                 "\xEF\xBB\xBF"
+                 "Gr\xC3\xB6\xC3\x9F"
+                 "e\r\n");
     TemplateFiles files;
     ASSERT_EQ(files.load(TemplateFiles::LongDescription).value(), QString::fromUtf8("Größe"));
     ASSERT_TRUE(files.save(TemplateFiles::LongDescription, QString::fromUtf8("Größe $x")).ok());
     EXPECT_EQ(folder.read("settings/templates/longs_desc_template.txt"),
-              "\xEF\xBB\xBF" "Gr\xC3\xB6\xC3\x9F" "e $x\r\n");
+              "\xEF\xBB\xBF"
+              "Gr\xC3\xB6\xC3\x9F"
+              "e $x\r\n");
     EXPECT_TRUE(folder.filesIn("settings/templates").size() == 1); // no temporary file left behind
 }
 
@@ -97,8 +103,7 @@ TEST(SynonymLists, AnOpenListIsSavedToTheFileItWasOpenedFrom)
     EXPECT_EQ(tools::SynonymLists::editorLines("a\n\nb\n").size(), 3);
 }
 
-class Generation : public ::testing::Test
-{
+class Generation : public ::testing::Test {
 protected:
     Generation()
         : f({{{3, "Kamri"}, {7, "Lamp"}, {9, "old 1"}},

@@ -1,5 +1,6 @@
 // Template expansion of the text machine, with scripted synonym picks, and the word counts.
 #include "tools/TextTemplate.h"
+
 #include "tools/ToolsFixture.h"
 #include "tools/WordCount.h"
 
@@ -12,8 +13,7 @@ using tools::TextTemplate;
 
 namespace {
 
-struct Row
-{
+struct Row {
     QStringList cells;
     QString cell(int c) const { return cells.value(c); }
 };
@@ -42,11 +42,11 @@ TEST(TextTemplateExpansion, ColumnVariables)
     const QList<std::pair<QString, QString>> cases = {
         {"Size $size", "Size XL"},
         {"Size $SIZE", "Size XL"}, // any letter case; "size" is the first column whose header matches it
-        {"$Size", "XL"},           // replaced at the step of column 3, by the cell headed exactly "size"
-        {"$size_eu", "44"},        // the longer name wins over "size" at the same place
+        {"$Size", "XL"}, // replaced at the step of column 3, by the cell headed exactly "size"
+        {"$size_eu", "44"}, // the longer name wins over "size" at the same place
         {"$brand $title", "Kamri Old title"},
-        {"$stamp!", "!"},          // column 0's own header finds no column from 1 on
-        {"$dup", "first"},         // the first column with that header
+        {"$stamp!", "!"}, // column 0's own header finds no column from 1 on
+        {"$dup", "first"}, // the first column with that header
         {"$colour stays", "$colour stays"},
         {"from $5 up", "from $5 up"}, // a literal "$" survives columns with an empty header
         {"$", "$"},
@@ -64,7 +64,7 @@ TEST(TextTemplateExpansion, AValueThatBringsAVariableInIsReplacedAtALaterStepOnl
 {
     QStringList cells = Cells;
     cells[3] = "size $brand"; // brand (column 7) comes later: replaced
-    cells[7] = "by $title";   // title (column 2) came before: stays
+    cells[7] = "by $title"; // title (column 2) came before: stays
     EXPECT_EQ(expand("$size", Headers, cells), "size by $title");
 }
 
@@ -94,8 +94,7 @@ TEST(TextTemplateExpansion, ANameThatIsEmptyIsNoVariable)
 
 TEST(TextTemplateExpansion, AListThatCannotBeReadFailsTheRow)
 {
-    class Missing : public tools::SynonymSource
-    {
+    class Missing : public tools::SynonymSource {
     public:
         const tools::SynonymLines* lines(int) override { return nullptr; }
         QString error() const override { return "gone"; }
@@ -116,8 +115,8 @@ TEST(TextTemplateExpansion, ThePlanGivesWhatTheStepsGive)
     const QStringList headers = {"", "a", "ab", "b", "", "A b", "x$y", "ba"};
     const QStringList names = {"l", "lb", "", "b_1"};
     const QList<QStringList> lists = {{"$a", "q"}, {"L", "b"}, {"z"}, {"B", "$"}};
-    const QStringList pieces = {"$", "$a", "$ab", "$A", "$b", "$l", "$lb", "$b_1", "a", "b", " ", "$$", "x", "y",
-                                "_1", "A b", "$x$y", "\r\n", "$ba"};
+    const QStringList pieces = {"$", "$a", "$ab", "$A", "$b", "$l",  "$lb",  "$b_1", "a",  "b",
+                                " ", "$$", "x",   "y",  "_1", "A b", "$x$y", "\r\n", "$ba"};
     const QStringList values = {"", "a", "b", "$a", "$b", "ab", " ", "$", "x$"};
     QRandomGenerator generator(2026);
     int planned = 0;

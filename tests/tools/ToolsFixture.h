@@ -7,7 +7,6 @@
 
 #include <QList>
 #include <QStringList>
-
 #include <map>
 #include <ostream>
 
@@ -32,8 +31,7 @@ inline QStringList productRow(const Cells& cells, int columns)
 
 // A product table of 30 columns (the header "c0".."c29" unless given) filled by program, each product row
 // with an unticked box, and the grid tools on it with status controls of their own.
-class ToolsFixture
-{
+class ToolsFixture {
 public:
     static constexpr int Columns = 30;
 
@@ -96,8 +94,7 @@ public:
 };
 
 // Draws given in advance (each taken modulo n), and the n of every draw.
-class ScriptedRandom : public tools::RandomSource
-{
+class ScriptedRandom : public tools::RandomSource {
 public:
     explicit ScriptedRandom(QList<int> script = {})
         : draws(std::move(script))

@@ -5,7 +5,6 @@
 #include "app/ui/TForm2.h"
 #include "app/TForm6.h"
 #include "app/TForm7.h"
-#include "app/TForm8.h"
 #include "app/TForm9.h"
 #include "shop/ui/TForm10.h"
 #include "shop/ui/TForm11.h"
@@ -13,6 +12,7 @@
 #include "shop/ui/TForm3.h"
 #include "shop/ui/TForm4.h"
 #include "shop/ui/TForm5.h"
+#include "tools/ui/TForm8.h"
 
 #include <QWindow>
 
@@ -58,7 +58,7 @@ Windows& createWindows()
     w.form5 = new shop::TForm5();
     w.form6 = new TForm6(main);
     w.form7 = new TForm7(main);
-    w.form8 = new TForm8(main);
+    w.form8 = new tools::TForm8(tools::GridToolsHost::of(main));
     w.form9 = new TForm9(main);
     w.form10 = new shop::TForm10(&w.form2->productTable().grid());
     w.form11 = new shop::TForm11(&w.form2->productTable().grid());

@@ -9,9 +9,12 @@ namespace app {
 class TForm2;
 class TForm6;
 class TForm7;
-class TForm8;
 class TForm9;
 } // namespace app
+
+namespace tools {
+class TForm8;
+} // namespace tools
 
 namespace shop {
 class TForm3;
@@ -33,7 +36,7 @@ struct Windows
     shop::TForm5* form5 = nullptr;
     TForm6* form6 = nullptr;
     TForm7* form7 = nullptr;
-    TForm8* form8 = nullptr;
+    tools::TForm8* form8 = nullptr;
     TForm9* form9 = nullptr;
     shop::TForm10* form10 = nullptr;
     shop::TForm11* form11 = nullptr;
