@@ -24,11 +24,6 @@ Dialogs* defaultDialogs = &loggedDialogs;
 Dialogs* currentDialogs = nullptr;
 } // namespace
 
-Dialogs::Answer Dialogs::warningOkCancel(QWidget* parent, const QString& message)
-{
-    return question(parent, message) == Answer::Yes ? Answer::Ok : Answer::Cancel;
-}
-
 Dialogs& Dialogs::current()
 {
     return currentDialogs ? *currentDialogs : *defaultDialogs;

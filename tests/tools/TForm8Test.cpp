@@ -338,15 +338,15 @@ TEST_F(GridToolsWindow, TheDevelopmentGroupRenamesAndAddsAColumnAfterAsking)
 
     const int columns = f.grid().colCount();
     child<QLineEdit>("Edit2")->setText("EAN");
-    folder.dialogs.answer = platform::Dialogs::Answer::No; // Cancel
+    folder.dialogs.warningAnswer = platform::Dialogs::Answer::Cancel;
     click("Button34");
     EXPECT_EQ(f.grid().colCount(), columns);
-    ASSERT_EQ(folder.dialogs.questions.size(), 1);
-    EXPECT_EQ(folder.dialogs.questions[0],
+    ASSERT_EQ(folder.dialogs.warnings.size(), 1);
+    EXPECT_EQ(folder.dialogs.warnings[0],
               "A new Column will be created at the end of Your maingrid. \n"
               "Do Not forget to SAVE Your grid after creating!\n"
               "Are You sure You want to create column name EAN ?");
-    folder.dialogs.answer = platform::Dialogs::Answer::Yes; // OK
+    folder.dialogs.warningAnswer = platform::Dialogs::Answer::Ok;
     click("Button34");
     ASSERT_EQ(f.grid().colCount(), columns + 1);
     EXPECT_EQ(f.grid().cell(columns, 0), "EAN");
@@ -365,7 +365,7 @@ TEST_F(GridToolsWindow, WhileAJobHasTheTableLockedTheToolsRefuseAndAddColumnAsks
         EXPECT_EQ(f.status.text, tools::GridTools::JobRunningText) << name;
     }
     EXPECT_TRUE(f.tickedRows().isEmpty());
-    EXPECT_TRUE(folder.dialogs.questions.isEmpty());
+    EXPECT_TRUE(folder.dialogs.warnings.isEmpty());
     EXPECT_EQ(f.column(7), (QStringList{"Lamp", "Bike", "Ghost"}));
 }
 
