@@ -6,13 +6,13 @@
 #include "app/TForm6.h"
 #include "app/TForm7.h"
 #include "app/TForm8.h"
-#include "app/TForm9.h"
 #include "shop/ui/TForm10.h"
 #include "shop/ui/TForm11.h"
 #include "shop/ui/TForm13.h"
 #include "shop/ui/TForm3.h"
 #include "shop/ui/TForm4.h"
 #include "shop/ui/TForm5.h"
+#include "shop/ui/TForm9.h"
 
 #include <QWindow>
 
@@ -59,7 +59,9 @@ Windows& createWindows()
     w.form6 = new TForm6(main);
     w.form7 = new TForm7(main);
     w.form8 = new TForm8(main);
-    w.form9 = new TForm9(main);
+    w.form9 = new shop::TForm9(main, &w.form3->lists().attributeTable(), [form2 = w.form2] {
+        return form2->shopSettings();
+    });
     w.form10 = new shop::TForm10(&w.form2->productTable().grid());
     w.form11 = new shop::TForm11(&w.form2->productTable().grid());
     w.form13 = new shop::TForm13();
