@@ -66,6 +66,7 @@ Windows& createWindows()
     w.form10 = new shop::TForm10(&w.form2->productTable().grid());
     w.form11 = new shop::TForm11(&w.form2->productTable().grid());
     w.form13 = new shop::TForm13();
+    w.form3->wizard().setLocalTables(&w.form10->upsells(), &w.form5->productLog());
 
     // The other windows stay on top of the main window and off the taskbar. They are not its
     // children, so a search for a control by name in the main window finds only the main window's.
