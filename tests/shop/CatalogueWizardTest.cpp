@@ -259,6 +259,21 @@ TEST_F(CatalogueWizardTest, AFailedTermEndsTheJobThere)
     EXPECT_FALSE(QFile::exists(file("settings/db/atributes.csv")));
 }
 
+TEST_F(CatalogueWizardTest, TermsThatCannotBeReadBackLeaveTheTermFileAlone)
+{
+    writeBytes(file("settings/db/atributes_1.csv"), bom + "Old,5\r\n");
+    shop.addFault(ShopFault::of(ShopFault::Kind::Html).forPath("/wp-json/wc/v3/products/attributes/1/terms"));
+    chooseColumn("Kleur");
+    button("Button5")->setEnabled(true);
+    run("Button5");
+    EXPECT_EQ(shop.terms(1).size(), 1);
+    EXPECT_EQ(readBytes(file("settings/db/atributes_1.csv")), bom + "Old,5\r\n");
+    EXPECT_EQ(readBytes(file("settings/db/atributes.csv")), bom + "Kleur,1\r\n");
+    EXPECT_TRUE(
+        status().startsWith(QString(CatalogueWizard::FiltersUploadedText) + " The values could not be read back: "))
+        << status().toStdString();
+}
+
 TEST_F(CatalogueWizardTest, TagJobCreatesATagPerHashValueThenRunsStep1)
 {
     shop.addTag("h3");
