@@ -119,6 +119,21 @@ TEST_F(ShopResetTest, DeletesInListOrderThenEmptiesTheLocalListsAndRunsStep1)
     EXPECT_TRUE(shop.tags().isEmpty());
 }
 
+TEST_F(ShopResetTest, ARefusedAttributeKeepsItsTermFile)
+{
+    const QByteArray terms = hashOf(file("settings/db/atributes_1.csv"));
+    shop.addFault(testsupport::ShopFault::of(testsupport::ShopFault::Kind::Status)
+                      .withStatus(403)
+                      .forPath("/wp-json/wc/v3/products/attributes/1")
+                      .times(1));
+    run("Button18");
+    EXPECT_FALSE(QFile::exists(file("settings/db/atributes_3.csv")));
+    EXPECT_EQ(hashOf(file("settings/db/atributes_1.csv")), terms);
+    EXPECT_TRUE(status().contains("2 of 6 items could not be removed: \"Colour\" (HTTP status 403"))
+        << status().toStdString();
+    EXPECT_EQ(readBytes(file("settings/db/atributes.csv")), bom + "Material,2\r\nColour,1\r\n");
+}
+
 TEST_F(ShopResetTest, WhenNothingWasRemovedNothingLocalChanges)
 {
     const auto before = hashes();
@@ -128,7 +143,8 @@ TEST_F(ShopResetTest, WhenNothingWasRemovedNothingLocalChanges)
     EXPECT_EQ(hashes(), before);
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.first().startsWith("Nothing could be removed from the shop; the local lists are kept."));
-    EXPECT_TRUE(dialogs.errors.first().contains("6 of 6 items could not be removed"));
+    EXPECT_TRUE(dialogs.errors.first().contains(
+        "6 of 6 items could not be removed: \"Size\", \"Colour\", \"Chairs\" and 3 more (HTTP status 401"));
     EXPECT_TRUE(dialogs.errors.first().contains("does not have write permissions"));
     EXPECT_EQ(status(), dialogs.errors.first());
     EXPECT_EQ(shop.attributes().size(), 3);
