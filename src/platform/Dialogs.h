@@ -17,6 +17,11 @@ public:
     virtual void error(QWidget* parent, const QString& message) = 0;
     virtual void information(QWidget* parent, const QString& message) = 0;
     virtual Answer question(QWidget* parent, const QString& message) = 0; // Yes or No
+    // A warning box with OK and Cancel; where a seam knows no such box, Yes counts as OK.
+    virtual Answer warningOkCancel(QWidget* parent, const QString& message)
+    {
+        return question(parent, message) == Answer::Yes ? Answer::Ok : Answer::Cancel;
+    }
 
     // The dialogs in use: the default unless a test replaced them.
     static Dialogs& current();

@@ -7,11 +7,15 @@ class QWidget;
 namespace app {
 
 class TForm2;
-class TForm6;
 class TForm7;
 class TForm8;
 class TForm9;
 } // namespace app
+
+namespace feeds {
+class FeedData;
+class TForm6;
+} // namespace feeds
 
 namespace shop {
 class TForm3;
@@ -31,13 +35,16 @@ struct Windows
     shop::TForm3* form3 = nullptr;
     shop::TForm4* form4 = nullptr;
     shop::TForm5* form5 = nullptr;
-    TForm6* form6 = nullptr;
+    feeds::TForm6* form6 = nullptr;
     TForm7* form7 = nullptr;
     TForm8* form8 = nullptr;
     TForm9* form9 = nullptr;
     shop::TForm10* form10 = nullptr;
     shop::TForm11* form11 = nullptr;
     shop::TForm13* form13 = nullptr;
+
+    // The data the windows show, created before them and deleted after them.
+    feeds::FeedData* feedData = nullptr;
 
     // In creation order, the main window first.
     QList<QWidget*> inOrder() const;

@@ -28,6 +28,13 @@ Dialogs::Answer MessageBoxes::question(QWidget* parent, const QString& message)
     return QMessageBox::question(parent, title(), message) == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
+Dialogs::Answer MessageBoxes::warningOkCancel(QWidget* parent, const QString& message)
+{
+    return QMessageBox::warning(parent, title(), message, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok
+        ? Answer::Ok
+        : Answer::Cancel;
+}
+
 void MessageBoxes::install()
 {
     static MessageBoxes boxes;

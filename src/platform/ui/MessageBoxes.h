@@ -11,6 +11,7 @@ public:
     void error(QWidget* parent, const QString& message) override;
     void information(QWidget* parent, const QString& message) override;
     Answer question(QWidget* parent, const QString& message) override;
+    Answer warningOkCancel(QWidget* parent, const QString& message) override;
 
     // Makes message boxes the default dialogs for the rest of the run.
     static void install();
