@@ -176,12 +176,11 @@ TEST_F(TForm6Test, RebuildAsksFirstAndSaves)
 {
     create();
     const QByteArray before = folder.read("settings/calc_grid.csv");
-    folder.dialogs.answer = platform::Dialogs::Answer::No;
     child<QAbstractButton>("Button10")->click();
-    EXPECT_EQ(folder.dialogs.questions,
+    EXPECT_EQ(folder.dialogs.warnings,
               (QStringList{"All records from this list will be reloaded from the maingrid data. Are You realy sure?"}));
     EXPECT_EQ(folder.read("settings/calc_grid.csv"), before);
-    folder.dialogs.answer = platform::Dialogs::Answer::Yes;
+    folder.dialogs.warningAnswer = platform::Dialogs::Answer::Ok;
     child<QAbstractButton>("Button10")->click();
     EXPECT_TRUE(folder.read("settings/calc_grid.csv").contains("A1"));
     EXPECT_TRUE(folder.exists("settings/best_prizes.csv"));

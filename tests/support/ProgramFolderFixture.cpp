@@ -143,6 +143,14 @@ void ProgramFolderFixture::writeStandardFiles(int products) const
     writeTable(QStringLiteral("settings/calc_grid.csv"),
         {{QStringLiteral("Timestamp"), QStringLiteral("SKU"), QStringLiteral("Price"), QStringLiteral("Minimum price"),
             QStringLiteral("Best price"), QStringLiteral("Stock"), QStringLiteral("Difference"), QStringLiteral("Rule")}});
+    // The order export settings window loads its three files at start-up.
+    writeLines(QStringLiteral("settings/av_settings.txt"),
+        {QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("orders/"), QString(),
+            QStringLiteral("0"), QStringLiteral("0"), QString(), QString(), QString(), QString(), QStringLiteral("0"),
+            QStringLiteral("orders")});
+    write(QStringLiteral("order_log.txt"), QByteArray());
+    writeTable(QStringLiteral("settings/woo_contacts.csv"),
+        {{QString(), QStringLiteral("DEB NR"), QStringLiteral("Woo customer ID"), QStringLiteral("Name")}});
 }
 
 } // namespace fixture

@@ -28,6 +28,14 @@ public:
     QStringList informations;
     QStringList questions;
     Answer answer = Answer::Yes;
+    // The OK/Cancel warnings asked, and their answer.
+    Answer warningOkCancel(QWidget*, const QString& message) override
+    {
+        warnings.append(message);
+        return warningAnswer;
+    }
+    QStringList warnings;
+    Answer warningAnswer = Answer::Cancel;
 };
 
 // A browser that only records what it was asked to open (web addresses only, as the real one).

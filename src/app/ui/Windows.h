@@ -7,9 +7,7 @@ class QWidget;
 namespace app {
 
 class TForm2;
-class TForm7;
 class TForm8;
-class TForm9;
 } // namespace app
 
 namespace feeds {
@@ -17,10 +15,16 @@ class FeedData;
 class TForm6;
 } // namespace feeds
 
+namespace orders {
+class OrderData;
+class TForm7;
+} // namespace orders
+
 namespace shop {
 class TForm3;
 class TForm4;
 class TForm5;
+class TForm9;
 class TForm10;
 class TForm11;
 class TForm13;
@@ -36,15 +40,17 @@ struct Windows
     shop::TForm4* form4 = nullptr;
     shop::TForm5* form5 = nullptr;
     feeds::TForm6* form6 = nullptr;
-    TForm7* form7 = nullptr;
+    orders::TForm7* form7 = nullptr;
     TForm8* form8 = nullptr;
-    TForm9* form9 = nullptr;
+    shop::TForm9* form9 = nullptr;
     shop::TForm10* form10 = nullptr;
     shop::TForm11* form11 = nullptr;
     shop::TForm13* form13 = nullptr;
 
     // The data the windows show, created before them and deleted after them.
     feeds::FeedData* feedData = nullptr;
+    // The order export's state, shown by the order settings window and used by the order poll.
+    orders::OrderData* orderData = nullptr;
 
     // In creation order, the main window first.
     QList<QWidget*> inOrder() const;

@@ -30,9 +30,10 @@ Dialogs::Answer MessageBoxes::question(QWidget* parent, const QString& message)
 
 Dialogs::Answer MessageBoxes::warningOkCancel(QWidget* parent, const QString& message)
 {
-    return QMessageBox::warning(parent, title(), message, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok
-        ? Answer::Ok
-        : Answer::Cancel;
+    QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
 void MessageBoxes::install()

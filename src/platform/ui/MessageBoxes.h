@@ -5,8 +5,7 @@
 namespace platform {
 
 // The dialogs of a running program: the platform's message boxes.
-class MessageBoxes : public Dialogs
-{
+class MessageBoxes : public Dialogs {
 public:
     void error(QWidget* parent, const QString& message) override;
     void information(QWidget* parent, const QString& message) override;
