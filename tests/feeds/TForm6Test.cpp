@@ -176,6 +176,7 @@ TEST_F(TForm6Test, RebuildAsksFirstAndSaves)
 {
     create();
     const QByteArray before = folder.read("settings/calc_grid.csv");
+    folder.dialogs.warningAnswer = platform::Dialogs::Answer::Cancel;
     child<QAbstractButton>("Button10")->click();
     EXPECT_EQ(folder.dialogs.warnings,
               (QStringList{"All records from this list will be reloaded from the maingrid data. Are You realy sure?"}));

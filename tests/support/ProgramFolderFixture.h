@@ -24,18 +24,18 @@ public:
         return answer;
     }
 
-    QStringList errors;
-    QStringList informations;
-    QStringList questions;
-    Answer answer = Answer::Yes;
-    // The OK/Cancel warnings asked, and their answer.
     Answer warningOkCancel(QWidget*, const QString& message) override
     {
         warnings.append(message);
         return warningAnswer;
     }
+
+    QStringList errors;
+    QStringList informations;
+    QStringList questions;
     QStringList warnings;
-    Answer warningAnswer = Answer::Cancel;
+    Answer answer = Answer::Yes;
+    Answer warningAnswer = Answer::Ok;
 };
 
 // A browser that only records what it was asked to open (web addresses only, as the real one).

@@ -4,7 +4,6 @@
 #include "app/ui/OrderStarter.h"
 #include "app/ui/ShopOperations.h"
 #include "app/ui/TForm2.h"
-#include "app/TForm8.h"
 #include "feeds/FeedData.h"
 #include "feeds/ui/TForm6.h"
 #include "orders/OrderData.h"
@@ -16,6 +15,7 @@
 #include "shop/ui/TForm4.h"
 #include "shop/ui/TForm5.h"
 #include "shop/ui/TForm9.h"
+#include "tools/ui/TForm8.h"
 
 #include "table/Jobs.h"
 
@@ -82,7 +82,7 @@ Windows& createWindows()
     w.form6 = new feeds::TForm6(*w.feedData);
     w.orderData = new orders::OrderData();
     w.form7 = new orders::TForm7(*w.orderData);
-    w.form8 = new TForm8(main);
+    w.form8 = new tools::TForm8(tools::GridToolsHost::of(main));
     w.form9 = new shop::TForm9(main, &w.form3->lists().attributeTable(), [form2 = w.form2] {
         return form2->shopSettings();
     });

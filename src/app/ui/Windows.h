@@ -7,13 +7,16 @@ class QWidget;
 namespace app {
 
 class TForm2;
-class TForm8;
 } // namespace app
 
 namespace feeds {
 class FeedData;
 class TForm6;
 } // namespace feeds
+
+namespace tools {
+class TForm8;
+} // namespace tools
 
 namespace orders {
 class OrderData;
@@ -41,7 +44,7 @@ struct Windows
     shop::TForm5* form5 = nullptr;
     feeds::TForm6* form6 = nullptr;
     orders::TForm7* form7 = nullptr;
-    TForm8* form8 = nullptr;
+    tools::TForm8* form8 = nullptr;
     shop::TForm9* form9 = nullptr;
     shop::TForm10* form10 = nullptr;
     shop::TForm11* form11 = nullptr;
