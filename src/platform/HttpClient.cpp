@@ -115,6 +115,24 @@ HttpFailure classify(CURLcode code)
     }
 }
 
+ErrorKind errorKind(HttpFailure failure)
+{
+    switch (failure) {
+    case HttpFailure::Connect:
+    case HttpFailure::Tls:
+    case HttpFailure::Transfer:
+        return ErrorKind::Network;
+    case HttpFailure::Timeout:
+        return ErrorKind::Timeout;
+    case HttpFailure::Aborted:
+        return ErrorKind::Cancelled;
+    case HttpFailure::None:
+    case HttpFailure::Refused:
+        break;
+    }
+    return ErrorKind::Other;
+}
+
 QString seconds(int ms)
 {
     return QString::number(ms / 1000.0, 'g', 3);
@@ -168,7 +186,7 @@ Result<HttpResponse> HttpSession::send(const HttpRequest& request)
     const QString host = QUrl(QString::fromUtf8(request.url)).host();
     auto fail = [this](HttpFailure kind, const QString& message) -> Result<HttpResponse> {
         m_lastFailure = kind;
-        return Error{message};
+        return Error{message, errorKind(kind)};
     };
     if (UiBridge::stopping())
         return fail(HttpFailure::Aborted, QStringLiteral("Cancelled: the program is closing."));
@@ -187,7 +205,15 @@ Result<HttpResponse> HttpSession::send(const HttpRequest& request)
     const QByteArray method = request.method.toUpper();
     curl_easy_setopt(e, CURLOPT_URL, request.url.constData());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    if (request.maxRedirects > 0) {
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(request.maxRedirects));
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    } else {
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    }
+    if (request.totalTimeoutMs > 0)
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(request.totalTimeoutMs));
     curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L); // the path must stay as signed
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -275,6 +301,13 @@ Result<HttpResponse> HttpSession::send(const HttpRequest& request)
                                                        : QString::fromUtf8(curl_easy_strerror(code));
         switch (failure) {
         case HttpFailure::Connect:
+            if (code == CURLE_OPERATION_TIMEDOUT && transfer.connected) {
+                // The limit on the whole transfer, not the connect.
+                failure = HttpFailure::Timeout;
+                message = QStringLiteral("%1 did not finish sending within %2 s.")
+                              .arg(host, seconds(request.totalTimeoutMs));
+                break;
+            }
             message = code == CURLE_OPERATION_TIMEDOUT
                 ? QStringLiteral("No connection to %1 within %2 s.").arg(host, seconds(request.connectTimeoutMs))
                 : QStringLiteral("Could not connect to %1: %2").arg(host, detail);
