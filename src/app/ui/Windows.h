@@ -7,9 +7,16 @@ class QWidget;
 namespace app {
 
 class TForm2;
-class TForm6;
-class TForm8;
 } // namespace app
+
+namespace feeds {
+class FeedData;
+class TForm6;
+} // namespace feeds
+
+namespace tools {
+class TForm8;
+} // namespace tools
 
 namespace orders {
 class OrderData;
@@ -35,14 +42,16 @@ struct Windows
     shop::TForm3* form3 = nullptr;
     shop::TForm4* form4 = nullptr;
     shop::TForm5* form5 = nullptr;
-    TForm6* form6 = nullptr;
+    feeds::TForm6* form6 = nullptr;
     orders::TForm7* form7 = nullptr;
-    TForm8* form8 = nullptr;
+    tools::TForm8* form8 = nullptr;
     shop::TForm9* form9 = nullptr;
     shop::TForm10* form10 = nullptr;
     shop::TForm11* form11 = nullptr;
     shop::TForm13* form13 = nullptr;
 
+    // The data the windows show, created before them and deleted after them.
+    feeds::FeedData* feedData = nullptr;
     // The order export's state, shown by the order settings window and used by the order poll.
     orders::OrderData* orderData = nullptr;
 
