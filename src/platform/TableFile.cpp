@@ -751,14 +751,8 @@ Result<CsvLoad> parseCsv(const QByteArray& bytes, std::optional<char> fixedDelim
         break;
     }
     }
-    if (parsed.tooWide) {
-        return Error{QStringLiteral("%1 is %2 columns wide; a table file may have at most %3 columns. It was not "
-                                    "loaded.")
-                         .arg(subject)
-                         .arg(parsed.load.columns)
-                         .arg(MaxTableColumns),
-                     ErrorKind::File};
-    }
+    if (parsed.tooWide)
+        return tooWideError(subject, parsed.load.columns);
     if (parsed.load.rows.empty())
         return Error{QStringLiteral("File is empty")};
     return std::move(parsed.load);
@@ -775,6 +769,15 @@ Result<CsvLoad> loadCsv(const QString& path, std::optional<char> fixedDelimiter)
         return openError(name, file.errorString());
     file.close();
     return parseCsv(bytes, fixedDelimiter, name);
+}
+
+Error tooWideError(const QString& subject, int columns)
+{
+    return Error{QStringLiteral("%1 is %2 columns wide; a table file may have at most %3 columns. It was not loaded.")
+                     .arg(subject)
+                     .arg(columns)
+                     .arg(MaxTableColumns),
+                 ErrorKind::File};
 }
 
 QByteArray csvField(QByteArrayView utf8, char delimiter)
