@@ -8,10 +8,30 @@
 
 namespace platform {
 
-// An error the user may see: the message is the system's own text, ready to show.
+// An error the user may see: the message is the system's own text, ready to show; the kind says what
+// failed, for callers that react differently (a cancelled row is not a failed row).
 struct Error
 {
+    enum class Kind {
+        Other,
+        Cancelled, // the program is closing
+        Network, // no connection: name not resolved, refused, unreachable, connect time-out
+        Timeout, // no data for the read time-out
+        Tls, // handshake failed, certificate not trusted or not for this host
+        Transfer, // the connection broke off, or the answer is malformed or truncated on the wire
+        NotSent, // the request could not be made: bad address, empty key, no HTTP library
+        Refused, // the shop answered with an error (HTTP status, error object, redirect)
+        BadAnswer, // the shop answered, but not with what was asked for
+        File, // a local file could not be read or written
+    };
+
     QString message;
+    Kind kind = Kind::Other;
+
+    bool is(Kind k) const { return kind == k; }
+
+    // The one error of every step that stops because the program is closing.
+    static Error cancelled() { return Error{QStringLiteral("Cancelled: the program is closing."), Kind::Cancelled}; }
 };
 
 // Either a value or an Error. I/O and shop calls return this; no exception crosses a slot or a thread.
@@ -40,6 +60,7 @@ public:
 
     const Error& error() const { return std::get<1>(m_v); }
     const QString& message() const { return error().message; }
+    Error::Kind kind() const { return error().kind; }
 
 private:
     std::variant<T, Error> m_v;
@@ -58,6 +79,7 @@ public:
     explicit operator bool() const { return ok(); }
     const Error& error() const { return *m_error; }
     const QString& message() const { return m_error->message; }
+    Error::Kind kind() const { return m_error->kind; }
 
 private:
     std::optional<Error> m_error;
