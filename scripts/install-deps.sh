@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev
-    libcurl4-openssl-dev libsodium-dev libpugixml-dev libfreexl-dev libssl-dev libcpp-httplib-dev
+    libcurl4-openssl-dev libsodium-dev libpugixml-dev libfreexl-dev libzip-dev libssl-dev libcpp-httplib-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-xlrd python3-pyftpdlib openssl ca-certificates
 )

@@ -1,6 +1,7 @@
 #include "platform/StringGrid.h"
 
 #include "platform/TableFile.h"
+#include "platform/WorkbookReader.h"
 
 #include <QFont>
 #include <QThread>
@@ -660,6 +661,11 @@ StringGrid::RowId StringGrid::idOf(int row) const
     return r ? r->id : NoRow;
 }
 
+StringGrid::RowId StringGrid::tableRowId(int index) const
+{
+    return index >= 0 && index < int(d->rows.size()) ? d->rows[index].id : NoRow;
+}
+
 int StringGrid::rowOf(RowId id) const
 {
     const int t = d->tableIndexOf(id);
@@ -1093,9 +1099,25 @@ Result<void> StringGrid::loadFromCSV(const QString& path, std::optional<char> fi
     Result<CsvLoad> read = loadCsv(path, fixedDelimiter);
     if (!read)
         return read.error();
-    CsvLoad& file = read.value();
+    loadRows(std::move(read.value()));
+    return success();
+}
+
+Result<void> StringGrid::loadFromWorkbook(const QString& path)
+{
+    assertUiThread(this);
+    Result<CsvLoad> read = readWorkbook(path);
+    if (!read)
+        return read.error();
+    loadRows(std::move(read.value()));
+    return success();
+}
+
+void StringGrid::loadRows(CsvLoad&& file)
+{
+    assertUiThread(this);
     if (file.emptyFile)
-        return success();
+        return;
 
     beginResetModel();
     d->dropFilter();
@@ -1119,7 +1141,6 @@ Result<void> StringGrid::loadFromCSV(const QString& path, std::optional<char> fi
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, 0, std::max(d->cols - 1, 0));
     emit loaded();
-    return success();
 }
 
 Result<void> StringGrid::saveToCSV(const QString& path) const

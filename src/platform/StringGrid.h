@@ -2,6 +2,7 @@
 
 #include "platform/CellRow.h"
 #include "platform/Result.h"
+#include "platform/TableFile.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -66,6 +67,7 @@ public:
     RowId idOf(int row) const; // NoRow out of range
     int rowOf(RowId id) const; // -1 when deleted or hidden by a filter
     bool exists(RowId id) const; // false once deleted
+    RowId tableRowId(int index) const; // row index of tableRowCount() order, hidden rows included
     QString cellById(RowId id, int column) const;
     void setCellById(RowId id, int column, const QString& text);
     bool tickedById(RowId id) const;
@@ -125,6 +127,10 @@ public:
     // columns. Boxes, ticks and colours stay with the rows that remain. Discards any filter. Every row
     // gets a new id: the old ids no longer exist, so a job never writes into the product now there.
     Result<void> loadFromCSV(const QString& path, std::optional<char> fixedDelimiter = std::nullopt);
+    // The same from the first sheet of an Excel workbook (see readWorkbook).
+    Result<void> loadFromWorkbook(const QString& path);
+    // The same from rows read elsewhere; an emptyFile load changes nothing.
+    void loadRows(CsvLoad&& file);
     // Writes the shown rows.
     Result<void> saveToCSV(const QString& path) const;
 

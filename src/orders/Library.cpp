@@ -1,1 +1,0 @@
-#include "orders/Library.h"

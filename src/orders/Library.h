@@ -1,5 +1,0 @@
-#pragma once
-
-// Namespace of the orders library.
-namespace orders {
-} // namespace orders
