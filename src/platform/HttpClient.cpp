@@ -210,7 +210,15 @@ Result<HttpResponse> HttpSession::send(const HttpRequest& request)
     const QByteArray method = request.method.toUpper();
     curl_easy_setopt(e, CURLOPT_URL, request.url.constData());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    if (request.maxRedirects > 0) {
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(request.maxRedirects));
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    } else {
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    }
+    if (request.totalTimeoutMs > 0)
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(request.totalTimeoutMs));
     curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L); // the path must stay as signed
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -298,6 +306,13 @@ Result<HttpResponse> HttpSession::send(const HttpRequest& request)
                                                        : QString::fromUtf8(curl_easy_strerror(code));
         switch (failure) {
         case HttpFailure::Connect:
+            if (code == CURLE_OPERATION_TIMEDOUT && transfer.connected) {
+                // The limit on the whole transfer, not the connect.
+                failure = HttpFailure::Timeout;
+                message = QStringLiteral("%1 did not finish sending within %2 s.")
+                              .arg(host, seconds(request.totalTimeoutMs));
+                break;
+            }
             message = code == CURLE_OPERATION_TIMEDOUT
                 ? QStringLiteral("No connection to %1 within %2 s.").arg(host, seconds(request.connectTimeoutMs))
                 : QStringLiteral("Could not connect to %1: %2").arg(host, detail);

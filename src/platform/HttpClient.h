@@ -23,6 +23,10 @@ struct HttpRequest {
     // that long), never on the whole transfer, so a large answer that keeps flowing is not cut off.
     int connectTimeoutMs = 30000;
     int readTimeoutMs = 30000;
+    // A limit on the whole transfer, connect included; 0 means none.
+    int totalTimeoutMs = 0;
+    // Redirects followed, to http and https addresses only; 0 (shop calls) follows none.
+    int maxRedirects = 0;
 };
 
 struct HttpResponse {
@@ -44,9 +48,9 @@ public:
 
 // A synchronous HTTP(S) client for worker threads. One session keeps its connections open between calls
 // (keep-alive), so the requests of one job share one TCP connection and TLS handshake. A session is used
-// by one thread at a time; each job makes its own. Redirects are never followed (a redirect could carry
-// the credentials elsewhere); certificates are always verified. Every call ends promptly once the program
-// is closing.
+// by one thread at a time; each job makes its own. Redirects are followed only where a request allows them
+// (a redirect could carry the credentials elsewhere); certificates are always verified. Every call ends promptly once
+// the program is closing.
 class HttpSession : public HttpTransport {
 public:
     HttpSession();

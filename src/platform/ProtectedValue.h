@@ -17,7 +17,8 @@ namespace platform {
 // differ. Unprotecting never makes a key.
 class ProtectedValue {
 public:
-    // The protected line, or an empty text when no key could be made (see protectChecked).
+    // The protected line, or an empty text when no key could be made. Writers of a settings file use
+    // protectChecked, so a value that cannot be protected is never replaced by an empty line.
     static QString protect(const QString& clear);
     // The protected line, or "Cannot create file "%s". %s" for the key file.
     static Result<QString> protectChecked(const QString& clear);

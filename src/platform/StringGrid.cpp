@@ -1243,6 +1243,25 @@ int StringGrid::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : d->cols;
 }
 
+QString StringGrid::shownText(QByteArrayView utf8, bool oneLine)
+{
+    // Only a prefix is decoded: every character takes at most four bytes, so this many bytes hold more
+    // than DisplayLimit UTF-16 units, and a character cut at the end lies beyond what is kept.
+    constexpr qsizetype PrefixBytes = 4 * qsizetype(DisplayLimit) + 4;
+    const bool cut = utf8.size() > PrefixBytes;
+    QString s = QString::fromUtf8(cut ? utf8.first(PrefixBytes) : utf8);
+    if (cut || s.size() > DisplayLimit) {
+        s.truncate(DisplayLimit);
+        s.append(QChar(0x2026));
+    }
+    if (oneLine && (s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r')))) {
+        s.replace(QLatin1String("\r\n"), QString(QChar(0x21B5)));
+        s.replace(QLatin1Char('\n'), QChar(0x21B5));
+        s.replace(QLatin1Char('\r'), QChar(0x21B5));
+    }
+    return s;
+}
+
 QVariant StringGrid::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
@@ -1254,17 +1273,8 @@ QVariant StringGrid::data(const QModelIndex& index, int role) const
     const Row& r = d->rows[t];
     const int column = index.column();
     switch (role) {
-    case Qt::DisplayRole: {
-        const QByteArrayView v = r.cells.utf8(column);
-        if (v.size() <= DisplayLimit) // UTF-8 is never shorter than its UTF-16 length
-            return QString::fromUtf8(v);
-        QString s = QString::fromUtf8(v);
-        if (s.size() > DisplayLimit) {
-            s.truncate(DisplayLimit);
-            s.append(QChar(0x2026));
-        }
-        return s;
-    }
+    case Qt::DisplayRole:
+        return shownText(r.cells.utf8(column), false);
     case Qt::EditRole:
         return r.cells.cell(column);
     case Qt::CheckStateRole:
@@ -1339,6 +1349,9 @@ QVariant StringGrid::headerData(int section, Qt::Orientation orientation, int ro
     const Row& header = d->rows[0];
     switch (role) {
     case Qt::DisplayRole:
+        // The header measures its text for its height and the section's size: a name of a billion
+        // characters or of a thousand lines must not make the window unusable.
+        return shownText(header.cells.utf8(section), true);
     case Qt::EditRole:
         return header.cells.cell(section);
     case Qt::BackgroundRole: {

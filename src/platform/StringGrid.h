@@ -163,6 +163,9 @@ public:
     // Texts longer than this show cut in DisplayRole (EditRole and cell() give them whole): laying out a
     // 10,000-character description for every painted cell would make scrolling stutter.
     static constexpr int DisplayLimit = 1024;
+    // What a cell or column name shows: at most DisplayLimit characters (then "…"), decoded from a bounded
+    // prefix; oneLine shows line breaks as one mark each.
+    static QString shownText(QByteArrayView utf8, bool oneLine);
 
     // Grid row <-> model index.
     QModelIndex indexOf(int column, int row) const;

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -97,8 +96,7 @@ const char* lineEnd(const char* p, const char* end, qsizetype& quotes)
 
 // Hands out the lines of a text one by one, lines broken inside quoted fields already joined with
 // CR LF. CR LF, a lone LF and a lone CR each end a line; a final line break starts no further line.
-class LineReader
-{
+class LineReader {
 public:
     explicit LineReader(QByteArrayView text)
         : m_p(text.data())
@@ -167,10 +165,10 @@ private:
 
 constexpr std::array<char, 10> Candidates = {',', ';', '#', '\t', '|', '@', '*', '-', '+', '&'};
 
-struct LineCounts
-{
+struct LineCounts {
     std::array<qsizetype, Candidates.size()> outside{}; // outside quoted stretches
     std::array<qsizetype, Candidates.size()> plain{};
+    std::array<qsizetype, Candidates.size()> outsideQuotes{}; // outside quoted fields (quote characters only)
 };
 
 LineCounts countCandidates(QByteArrayView line)
@@ -182,6 +180,7 @@ LineCounts countCandidates(QByteArrayView line)
 
     LineCounts counts;
     char stretch = 0; // the quote character or apostrophe that opened the stretch we are in
+    bool inQuotes = false;
     for (char ch : line) {
         if (stretch) {
             if (ch == stretch)
@@ -189,20 +188,27 @@ LineCounts countCandidates(QByteArrayView line)
         } else if (ch == Quote || ch == '\'') {
             stretch = ch;
         }
+        if (ch == Quote)
+            inQuotes = !inQuotes;
         const int i = index[static_cast<unsigned char>(ch)];
         if (i >= 0) {
             ++counts.plain[i];
             if (!stretch)
                 ++counts.outside[i];
+            if (!inQuotes)
+                ++counts.outsideQuotes[i];
         }
     }
     // A line that ends inside an open stretch counts every occurrence.
     if (stretch)
         counts.outside = counts.plain;
+    if (inQuotes)
+        counts.outsideQuotes = counts.plain;
     return counts;
 }
 
-char detectDelimiter(QByteArrayView line1, QByteArrayView line2)
+// oneLine: the text has no second line (line2 is then empty).
+char detectDelimiter(QByteArrayView line1, QByteArrayView line2, bool oneLine)
 {
     const LineCounts a = countCandidates(line1);
     const LineCounts b = countCandidates(line2);
@@ -219,10 +225,15 @@ char detectDelimiter(QByteArrayView line1, QByteArrayView line2)
     equalPass(a.outside, b.outside);
     if (best == 0)
         equalPass(a.plain, b.plain);
+    // A single line has only this last pass. It must not count what stands inside quoted fields: a
+    // one-row table we wrote ("|||",x) would otherwise be split at the "|" of its first cell. With two or
+    // more lines the first passes have seen the quotes already, and the plain counts stay.
+    const auto& first = oneLine ? a.outsideQuotes : a.plain;
+    const auto& second = oneLine ? b.outsideQuotes : b.plain;
     if (best == 0)
         for (std::size_t i = 0; i < Candidates.size(); ++i)
-            if (a.plain[i] > best || b.plain[i] > best) {
-                best = std::max(a.plain[i], b.plain[i]);
+            if (first[i] > best || second[i] > best) {
+                best = std::max(first[i], second[i]);
                 chosen = Candidates[i];
             }
     return chosen;
@@ -231,8 +242,16 @@ char detectDelimiter(QByteArrayView line1, QByteArrayView line2)
 // ---------------------------------------------------------------------------------------------------
 // Fields
 
+// Counts the fields of a line without keeping them: what a line too wide to load is measured with.
+struct FieldCounter {
+    void appendPiece(QByteArrayView) { }
+    void endCell() { ++cells; }
+    int size() const { return cells; }
+    int cells = 0;
+};
+
 // Appends [p, end) to the open cell with every character 11 turned into CR LF.
-void appendWithLineBreaks(CellRow& row, const char* p, const char* end)
+template <typename Row> void appendWithLineBreaks(Row& row, const char* p, const char* end)
 {
     while (true) {
         const char* vt = find(p, end, VerticalTab);
@@ -245,7 +264,7 @@ void appendWithLineBreaks(CellRow& row, const char* p, const char* end)
 }
 
 // The same for text taken from quotes: every pair of quote characters also becomes one.
-void appendUnquoted(CellRow& row, const char* p, const char* end)
+template <typename Row> void appendUnquoted(Row& row, const char* p, const char* end)
 {
     while (true) {
         const char* hit = findEither(p, end, Quote, VerticalTab);
@@ -290,7 +309,7 @@ const char* skipBlanks(const char* p, const char* end)
     return p;
 }
 
-void splitLine(QByteArrayView line, char delimiter, CellRow& row)
+template <typename Row> void splitLine(QByteArrayView line, char delimiter, Row& row)
 {
     const char* rest = line.data();
     const char* end = rest + line.size();
@@ -333,9 +352,24 @@ void splitLine(QByteArrayView line, char delimiter, CellRow& row)
     }
 }
 
-CsvLoad parseUtf8(QByteArrayView text, std::optional<char> fixedDelimiter)
-{
+struct Parsed {
     CsvLoad load;
+    bool tooWide = false; // a line has more than MaxTableColumns fields; load.columns is the widest
+};
+
+// A line with fewer delimiters than this cannot have more fields than a table may have columns.
+qsizetype plainCount(QByteArrayView line, char delimiter)
+{
+    qsizetype n = 0;
+    for (const char *p = line.data(), *end = p + line.size(); (p = find(p, end, delimiter)) != end; ++p)
+        ++n;
+    return n;
+}
+
+Parsed parseUtf8(QByteArrayView text, std::optional<char> fixedDelimiter)
+{
+    Parsed parsed;
+    CsvLoad& load = parsed.load;
     LineReader lines(text);
     QByteArrayView line;
     // Detection needs the first two lines before the first is split; the reader's view of a joined
@@ -352,11 +386,25 @@ CsvLoad parseUtf8(QByteArrayView text, std::optional<char> fixedDelimiter)
         }
     }
     if (held == 0)
-        return load;
-    load.delimiter = fixedDelimiter ? *fixedDelimiter : detectDelimiter(first, second);
+        return parsed;
+    load.delimiter = fixedDelimiter ? *fixedDelimiter : detectDelimiter(first, second, held == 1);
 
     int columnsHint = 0;
     auto addRow = [&](QByteArrayView text) {
+        // A file wider than a table may be is refused; its lines are only counted from then on, so that a
+        // line of millions of delimiters costs no memory, and the message can say how wide the file is.
+        if (parsed.tooWide || (load.delimiter && plainCount(text, load.delimiter) >= MaxTableColumns)) {
+            FieldCounter counter;
+            splitLine(text, load.delimiter, counter);
+            columnsHint = std::max(columnsHint, counter.size());
+            if (counter.size() > MaxTableColumns && !parsed.tooWide) {
+                parsed.tooWide = true;
+                load.rows.clear();
+                load.rows.shrink_to_fit();
+            }
+            if (parsed.tooWide)
+                return;
+        }
         CellRow& row = load.rows.emplace_back();
         row.reserve(text.size(), columnsHint);
         splitLine(text, load.delimiter, row);
@@ -369,7 +417,7 @@ CsvLoad parseUtf8(QByteArrayView text, std::optional<char> fixedDelimiter)
             addRow(line);
     }
     load.columns = columnsHint;
-    return load;
+    return parsed;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -378,13 +426,12 @@ CsvLoad parseUtf8(QByteArrayView text, std::optional<char> fixedDelimiter)
 // What the writer needs to know of a field's characters, one bit each.
 enum : unsigned char {
     HasQuote = 1,
-    HasBreak = 2,      // CR or LF
+    HasBreak = 2, // CR or LF
     HasDetectable = 4, // an apostrophe or another character the reader might take as delimiter
     HasDelimiter = 8,
 };
 
-struct FieldKinds
-{
+struct FieldKinds {
     explicit FieldKinds(char delimiter)
         : delimiter(delimiter)
     {
@@ -489,8 +536,7 @@ char* writeField(char* dst, QByteArrayView text, const FieldKinds& kinds)
 }
 
 // Collects the file's bytes and hands them to the file in large pieces.
-class ChunkWriter
-{
+class ChunkWriter {
 public:
     explicit ChunkWriter(QSaveFile& file)
         : m_file(file)
@@ -562,6 +608,11 @@ Error createError(const QString& path, const QString& reason)
 QString fullName(const QString& path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+Error notTextError(const QString& subject)
+{
+    return Error{QStringLiteral("%1 is not a text table file.").arg(subject), ErrorKind::File};
 }
 
 } // namespace
@@ -647,6 +698,11 @@ QString cannotOpenMessage(const QString& path, const QString& reason)
     return QStringLiteral("Cannot open file \"%1\". %2").arg(fullName(path), reason);
 }
 
+QString notTextMessage(const QString& path)
+{
+    return notTextError(QStringLiteral("\"%1\"").arg(fullName(path))).message;
+}
+
 QString cannotCreateMessage(const QString& path, const QString& reason)
 {
     return QStringLiteral("Cannot create file \"%1\". %2").arg(fullName(path), reason);
@@ -659,33 +715,52 @@ QString nativeFilePath(const QString& path)
     return p;
 }
 
-Result<CsvLoad> parseCsv(const QByteArray& bytes, std::optional<char> fixedDelimiter)
+Result<CsvLoad> parseCsv(const QByteArray& bytes, std::optional<char> fixedDelimiter, const QString& fileName)
 {
     if (bytes.isEmpty()) {
         CsvLoad load;
         load.emptyFile = true;
         return load;
     }
+    const QString subject
+        = fileName.isEmpty() ? QStringLiteral("The file") : QStringLiteral("\"%1\"").arg(fullName(fileName));
     const SniffedEncoding enc = sniffEncoding(bytes);
-    CsvLoad load;
+    Parsed parsed;
     switch (enc.encoding) {
     case TextEncoding::Utf8:
     case TextEncoding::Utf8Bom:
-        load = parseUtf8(QByteArrayView(bytes).sliced(enc.markSize), fixedDelimiter);
+    case TextEncoding::EightBit:
+        // A NUL byte is never part of text in these encodings: the file is an image, an archive or a
+        // disk's junk, and loading it would let the next save replace it with that junk as a table.
+        if (bytes.contains('\0'))
+            return notTextError(subject);
+        if (enc.encoding == TextEncoding::EightBit && !isAscii(bytes)) {
+            parsed = parseUtf8(cp1252::toUtf8(bytes), fixedDelimiter);
+            break;
+        }
+        // Plain ASCII is its own UTF-8.
+        parsed = parseUtf8(QByteArrayView(bytes).sliced(enc.markSize), fixedDelimiter);
         break;
     case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE:
-        load = parseUtf8(utf16Text(QByteArrayView(bytes).sliced(2), enc.encoding == TextEncoding::Utf16BE).toUtf8(),
-                         fixedDelimiter);
-        break;
-    case TextEncoding::EightBit:
-        // Plain ASCII is its own UTF-8; only text with high bytes needs converting.
-        load = isAscii(bytes) ? parseUtf8(bytes, fixedDelimiter) : parseUtf8(cp1252::toUtf8(bytes), fixedDelimiter);
+    case TextEncoding::Utf16BE: {
+        const QString text = utf16Text(QByteArrayView(bytes).sliced(2), enc.encoding == TextEncoding::Utf16BE);
+        if (text.contains(QChar(0)))
+            return notTextError(subject);
+        parsed = parseUtf8(text.toUtf8(), fixedDelimiter);
         break;
     }
-    if (load.rows.empty())
+    }
+    if (parsed.tooWide) {
+        return Error{QStringLiteral("%1 is %2 columns wide; a table file may have at most %3 columns. It was not "
+                                    "loaded.")
+                         .arg(subject)
+                         .arg(parsed.load.columns)
+                         .arg(MaxTableColumns),
+                     ErrorKind::File};
+    }
+    if (parsed.load.rows.empty())
         return Error{QStringLiteral("File is empty"), Error::Kind::File};
-    return load;
+    return std::move(parsed.load);
 }
 
 Result<CsvLoad> loadCsv(const QString& path, std::optional<char> fixedDelimiter)
@@ -698,7 +773,7 @@ Result<CsvLoad> loadCsv(const QString& path, std::optional<char> fixedDelimiter)
     if (file.error() != QFileDevice::NoError)
         return openError(name, file.errorString());
     file.close();
-    return parseCsv(bytes, fixedDelimiter);
+    return parseCsv(bytes, fixedDelimiter, name);
 }
 
 QByteArray csvField(QByteArrayView utf8, char delimiter)

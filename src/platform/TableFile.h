@@ -7,7 +7,6 @@
 #include "platform/Result.h"
 
 #include <QString>
-
 #include <functional>
 #include <optional>
 #include <vector>
@@ -17,18 +16,25 @@ namespace platform {
 using CsvRows = std::vector<CellRow>;
 
 // What a CSV load gives. A file of 0 bytes is no error: the table keeps what it has (emptyFile).
-struct CsvLoad
-{
+struct CsvLoad {
     bool emptyFile = false;
-    CsvRows rows;      // one per line after joining broken lines
-    int columns = 0;   // the widest row
+    CsvRows rows; // one per line after joining broken lines
+    int columns = 0; // the widest row
     char delimiter = 0; // the delimiter used, 0 when no delimiter was found
 };
 
+// The most columns a table file may have. A wider file is refused: every row is written back padded to the
+// widest, so one line of 10,000 commas over 10,000 short lines would make a 30 KB file 300 MB on save.
+constexpr int MaxTableColumns = 2000;
+
 // Decodes and splits a whole file's bytes. fixedDelimiter skips detection (the product log and the
-// image ID table are read with ',').
-Result<CsvLoad> parseCsv(const QByteArray& bytes, std::optional<char> fixedDelimiter = std::nullopt);
-// Reads a file and parses it. Errors: "Cannot open file "%s". %s", "File is empty".
+// image ID table are read with ','). fileName names the file in the messages.
+// Errors: "File is empty"; bytes that hold a NUL character (outside UTF-16) or a UTF-16 text that holds
+// one: "<file> is not a text table file."; more than MaxTableColumns fields in a line: "<file> is <n>
+// columns wide; ...".
+Result<CsvLoad> parseCsv(const QByteArray& bytes, std::optional<char> fixedDelimiter = std::nullopt,
+                         const QString& fileName = {});
+// Reads a file and parses it. Errors: "Cannot open file "%s". %s" and those of parseCsv.
 Result<CsvLoad> loadCsv(const QString& path, std::optional<char> fixedDelimiter = std::nullopt);
 
 // Writes rows 0..rowCount-1, columns 0..columnCount-1, UTF-8 with BOM, ',' and CR LF after every line.
@@ -50,8 +56,7 @@ QString nativeFilePath(const QString& path);
 // (Windows-1252); Utf8 is UTF-8 without mark.
 enum class TextEncoding { EightBit, Utf8, Utf8Bom, Utf16LE, Utf16BE };
 
-struct SniffedEncoding
-{
+struct SniffedEncoding {
     TextEncoding encoding = TextEncoding::EightBit;
     int markSize = 0; // bytes of the byte-order mark to skip
 };
@@ -66,5 +71,7 @@ QString decodeText(QByteArrayView bytes, SniffedEncoding encoding);
 // The messages of failed file access, with the file's full name and the system's reason.
 QString cannotOpenMessage(const QString& path, const QString& reason);
 QString cannotCreateMessage(const QString& path, const QString& reason);
+// ""<file>" is not a text table file.": a table or list file whose bytes hold a NUL character.
+QString notTextMessage(const QString& path);
 
 } // namespace platform

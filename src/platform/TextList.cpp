@@ -60,8 +60,16 @@ Result<void> TextList::loadFromFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         return Error{cannotOpenMessage(name, file.errorString()), Error::Kind::File};
     const SniffedEncoding sniffed = sniffEncoding(bytes);
+    const bool utf16 = sniffed.encoding == TextEncoding::Utf16LE || sniffed.encoding == TextEncoding::Utf16BE;
+    // A NUL character is never part of a settings or list file: the file is something else, and saving
+    // the list would replace it.
+    if (!utf16 && bytes.contains('\0'))
+        return Error{notTextMessage(name)};
+    QString text = decodeText(bytes, sniffed);
+    if (utf16 && text.contains(QChar(0)))
+        return Error{notTextMessage(name)};
     bool finalBreak = false;
-    m_lines = splitLines(decodeText(bytes, sniffed), &finalBreak);
+    m_lines = splitLines(text, &finalBreak);
     m_finalLineBreak = finalBreak;
     // Read without mark (in the code page or as UTF-8): written back by the rule for such files.
     m_encoding = sniffed.markSize > 0 ? sniffed.encoding : TextEncoding::EightBit;

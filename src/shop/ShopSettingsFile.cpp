@@ -37,7 +37,12 @@ platform::Result<void> ShopSettingsFile::write(const QString& path, const ShopSe
     // below reports whether the new lines reached the disk.
     if (!isNew)
         (void)list.loadFromFile(path);
-    list.setLines({settings.baseUrl, settings.consumerKey, platform::ProtectedValue::protect(settings.consumerSecret)});
+    // A secret that cannot be protected is never written empty or in clear: the file stays as it was.
+    const platform::Result<QString> secret = platform::ProtectedValue::protectChecked(settings.consumerSecret);
+    if (!secret)
+        return platform::Error{QStringLiteral("Settings are not saved: the consumer secret cannot be protected. %1")
+                                   .arg(secret.message())};
+    list.setLines({settings.baseUrl, settings.consumerKey, *secret});
     if (auto saved = list.saveToFile(path); !saved)
         return saved;
     // The consumer key stands in clear in the file: a new file is readable by its owner only.

@@ -18,7 +18,8 @@ public:
     // Missing lines read as empty. Error: "Cannot open file "%s". %s".
     static platform::Result<ShopSettings> read(const QString& path);
     // Writes exactly three lines, line 3 protected, replacing the file only once the new one is whole.
-    // Error: "Cannot create file "%s". %s" (the old file stays as it was).
+    // Error: "Cannot create file "%s". %s", or that the secret cannot be protected (the per-user key
+    // cannot be made); either way the old file stays as it was.
     static platform::Result<void> write(const QString& path, const ShopSettings& settings);
 
     // The secret a third line stands for.

@@ -5,8 +5,8 @@
 #include "platform/XlsWriter.h"
 #include "table/ProductTable.h"
 
+#include <QDir>
 #include <QFile>
-
 #include <cstdlib>
 
 namespace table {
@@ -86,6 +86,9 @@ platform::Result<void> ProductFile::copyWhole(const QString& from, const QString
     if (done)
         return platform::success();
     QFile::remove(partial);
+    // The user knows the copy by its own name, never by the temporary one.
+    reason.replace(partial, to);
+    reason.replace(QDir::toNativeSeparators(partial), QDir::toNativeSeparators(to));
     return platform::Error{QStringLiteral("Cannot create file \"%1\". %2").arg(to, reason),
                            platform::Error::Kind::File};
 }
@@ -121,7 +124,7 @@ platform::Result<void> ProductFile::exportExcel()
 {
     const platform::StringGrid& grid = m_table.grid();
     return platform::writeXls(excelPath(), grid.rowCount(), grid.colCount(),
-        [&grid](int column, int row) { return grid.cell(column, row); });
+                              [&grid](int column, int row) { return grid.cell(column, row); });
 }
 
 } // namespace table

@@ -55,9 +55,11 @@ platform::Result<void> ProductTable::load()
 void ProductTable::onLoaded()
 {
     // The load reports its cells as changed: the row of the cursor gets a stamp.
-    if (m_currentRow >= m_grid.rowCount())
-        m_currentRow = m_grid.rowCount() - 1;
-    stampRow(m_currentRow);
+    int row = currentRow();
+    if (row >= m_grid.rowCount())
+        row = m_grid.rowCount() - 1;
+    setCurrentCell(m_currentColumn, row);
+    stampRow(row);
 }
 
 void ProductTable::markFilterColumns(const QStringList& attributeNames)
@@ -80,6 +82,18 @@ void ProductTable::setCurrentCell(int column, int row)
 {
     m_currentColumn = column;
     m_currentRow = row;
+    m_currentId = m_grid.idOf(row);
+}
+
+int ProductTable::currentRow() const
+{
+    // A sort moves the product, not the cursor's number: follow the product while it is shown.
+    if (m_currentId != platform::StringGrid::NoRow) {
+        const int row = m_grid.rowOf(m_currentId);
+        if (row >= 0)
+            return row;
+    }
+    return m_currentRow;
 }
 
 bool ProductTable::mayBecomeCurrent(int column, int)
@@ -104,7 +118,7 @@ void ProductTable::onUserCellsChanged(int, int top, int, int bottom)
     // Every row the user changed gets a stamp, so a paste over many rows marks all of them for
     // "Update Changes"; an edit changes only the row of the cursor.
     if (top < 1 || bottom < top) {
-        stampRow(m_currentRow);
+        stampRow(currentRow());
         return;
     }
     const QString stamp = stampNow();

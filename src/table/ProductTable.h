@@ -17,8 +17,7 @@ class StatusLine;
 // The product table: the main window's grid of products (row 0 the column names) with its column
 // layout, change stamps, tick count, cell editors, filters and the shading of attribute columns. No
 // widgets: the window shows grid() and tells this class where the cell cursor stands.
-class ProductTable : public QObject
-{
+class ProductTable : public QObject {
     Q_OBJECT
 
 public:
@@ -42,8 +41,9 @@ public:
     void markFilterColumns(const QStringList& attributeNames);
     void setAttributeNamesSource(std::function<QStringList()> source) { m_attributeNames = std::move(source); }
 
-    // The cell cursor, as the view reports it (grid rows, shown index space).
-    int currentRow() const { return m_currentRow; }
+    // The cell cursor, as the view reports it (grid rows, shown index space). The cursor stays on its
+    // product when a sort moves the rows; a row that was deleted or hidden leaves it at its old place.
+    int currentRow() const;
     int currentColumn() const { return m_currentColumn; }
     void setCurrentCell(int column, int row);
     // Column 1 (the shop id) can never become the current cell.
@@ -94,6 +94,7 @@ private:
     platform::StampFormat m_stamps;
     std::function<QStringList()> m_attributeNames;
     int m_currentRow = 0;
+    platform::StringGrid::RowId m_currentId = platform::StringGrid::NoRow; // the product under the cursor
     int m_currentColumn = 0;
     bool m_loadedOnce = false;
     bool m_loadFailed = false;

@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
@@ -151,6 +153,66 @@ TEST_F(MainWindow, OpenInBrowserOpensOnlyLoggedWebAddresses)
         action("Openinbrowser1")->trigger();
     }
     EXPECT_EQ(folder.urls.opened, (QStringList{"https://shop.test/product/two"}));
+}
+
+TEST_F(MainWindow, ActionsReadTheRowUnderTheCursorAfterSortFilterAndReload)
+{
+    // Every product with an id has its page in the product log.
+    program.reset();
+    QList<QStringList> log;
+    for (int n = 20; n >= 2; n -= 2)
+        log.append({QString::number(1000 + n), QStringLiteral("https://shop.test/p%1").arg(1000 + n), QString()});
+    folder.writeTable("settings/db/product_log.csv", log);
+    program = std::make_unique<app::Program>(folder.path());
+    main = program->windows().form2;
+    platform::GridView* view = main->productGridView();
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool staysOnTheProduct;
+    };
+    const Case cases[] = {
+        {"sort by sku", [&] { emit view->horizontalHeader()->sectionClicked(2); }, true},
+        {"sort by sku twice",
+            [&] {
+                emit view->horizontalHeader()->sectionClicked(2);
+                emit view->horizontalHeader()->sectionClicked(2);
+            },
+            true},
+        {"sort by stock", [&] { emit view->horizontalHeader()->sectionClicked(5); }, true},
+        {"filter", [&] { main->productTable().setColumnFilter(6, {QStringLiteral("Banden")}); }, false},
+        {"reload", [&] { main->findChild<QPushButton*>("Button3")->click(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main->productTable().setColumnFilter(6, {});
+        emit view->horizontalHeader()->sectionClicked(0); // back to a known order
+        int skuTwo = -1;
+        for (int row = 1; row < grid().rowCount(); ++row)
+            if (grid().cell(2, row) == "SKU-2")
+                skuTwo = row;
+        ASSERT_TRUE(view->setCurrentCell(2, skuTwo));
+        c.change();
+        const int row = view->currentRow();
+        ASSERT_GE(row, 1);
+        if (c.staysOnTheProduct) {
+            EXPECT_EQ(grid().cell(2, row), "SKU-2");
+        }
+        EXPECT_EQ(main->productTable().currentRow(), row);
+
+        // The context menu at the cursor's own row, as a right-click there opens it.
+        const QRect cell = view->visualRect(grid().indexOf(2, row));
+        emit view->customContextMenuRequested(cell.center());
+        main->contextMenu()->hide();
+        main->PopupMenu1Popup();
+        const QString id = grid().cell(1, row);
+        EXPECT_EQ(main->contextMenu()->actions().at(2)->isEnabled(), !id.isEmpty());
+        folder.urls.opened.clear();
+        action("Openinbrowser1")->trigger();
+        EXPECT_EQ(folder.urls.opened,
+            id.isEmpty() ? QStringList() : QStringList{QStringLiteral("https://shop.test/p") + id});
+    }
 }
 
 TEST_F(MainWindow, OnlineHelpOpensTheConfiguredAddressOnly)

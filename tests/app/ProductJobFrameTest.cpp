@@ -89,9 +89,16 @@ public:
                 {
                     std::lock_guard lock(m_mutex);
                     m_calls.append({kind, mode, sku});
+                    if (m_inside.contains(sku))
+                        m_overlaps.append(sku); // two jobs change this row at the same moment
+                    m_inside.insert(sku);
                 }
                 if (Gate* gate = m_gates.value(sku, m_gate))
                     gate->pass();
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_inside.remove(sku);
+                }
                 if (failing.contains(sku))
                     return platform::Error{QStringLiteral("The shop refused the request.")};
                 platform::UiBridge::call([&] { m_grid.setCellById(row, 3, QStringLiteral("done")); });
@@ -113,6 +120,11 @@ public:
         std::lock_guard lock(m_mutex);
         return m_calls;
     }
+    QStringList overlaps()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_overlaps;
+    }
     void gateAll(Gate* gate) { m_gate = gate; }
     void gateSku(const QString& sku, Gate* gate) { m_gates.insert(sku, gate); }
 
@@ -122,6 +134,8 @@ private:
     platform::StringGrid& m_grid;
     std::mutex m_mutex;
     QList<Call> m_calls;
+    QSet<QString> m_inside;
+    QStringList m_overlaps;
     Gate* m_gate = nullptr;
     QHash<QString, Gate*> m_gates;
 };
@@ -464,21 +478,40 @@ TEST_F(JobFrame, AJobFollowsItsRowsWhileTheUserSortsAndDeletes)
 
 TEST_F(JobFrame, TwoJobsNeverChangeOneRowAtOnceAndTheTableStaysLockedUntilBothEnd)
 {
-    Gate gate;
-    ops->gateSku("SKU-4", &gate);
-    tick({2, 4, 6});
+    // Two locking jobs: the first holds SKU-4; the second reaches SKU-4 meanwhile, then holds a row added
+    // after the first began (which the first therefore never takes).
+    Gate first;
+    Gate second;
+    ops->gateSku("SKU-4", &first);
+    ops->gateSku("SKU-NEW", &second);
+    tick({2, 4});
     QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
     action("UpdateArticleStock1")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.arrived() == 1; }, waitMs));
-    grid().setCell(Column::Stamp, 2, stampAt(-1));
-    grid().setCell(Column::Stamp, 4, stampAt(-1));
-    main->findChild<QPushButton*>("Button12")->click(); // SKU-2 runs, then waits for SKU-4
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.arrived() == 1; }, waitMs));
+    QStringList added(grid().colCount());
+    added[Column::Id] = QStringLiteral("1999");
+    added[Column::Sku] = QStringLiteral("SKU-NEW");
+    const int addedRow = grid().appendRow(added);
+    grid().addCheckBox(addedRow, true);
+    action("DeleteSelectedProducts1")->trigger(); // SKU-2, then SKU-4 once the first job lets go of it
     ASSERT_TRUE(QTest::qWaitFor([&] { return ops->skus().count("SKU-2") == 2; }, waitMs));
-    EXPECT_EQ(ops->skus().count("SKU-4"), 1); // not entered twice
+    // The second job waits for the row instead of entering it (it would get there within moments).
+    EXPECT_FALSE(QTest::qWaitFor([&] { return first.arrived() > 1; }, 500));
+    EXPECT_EQ(ops->skus().count("SKU-4"), 1);
+
+    first.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1 && second.arrived() == 1; }, waitMs));
+    EXPECT_EQ(ended.at(0).at(0).toString(), "thread7"); // the first job has ended ...
+    EXPECT_EQ(ops->skus().count("SKU-4"), 2); // ... and the second took SKU-4 after it
+    // ... while the second still runs: the table stays locked and the busy indicator on.
     EXPECT_FALSE(tableEnabled());
-    gate.open();
+    EXPECT_TRUE(main->busy());
+    EXPECT_EQ(table::Jobs::running(), 1);
+
+    second.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 2; }, waitMs));
-    EXPECT_EQ(ops->skus().count("SKU-4"), 2);
+    EXPECT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, waitMs));
+    EXPECT_TRUE(ops->overlaps().isEmpty()) << ops->overlaps().join(',').toStdString();
     EXPECT_TRUE(tableEnabled());
     EXPECT_FALSE(main->busy());
 }

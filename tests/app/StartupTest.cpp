@@ -4,6 +4,7 @@
 #include "app/ui/Style.h"
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ProtectedValue.h"
 #include "platform/ui/GridView.h"
 #include "support/ProgramFolderFixture.h"
@@ -14,7 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace Column = table::ProductColumn;
@@ -71,6 +74,38 @@ TEST_F(Startup, FreshStartFillsConnectionLoadsTableAndSetsCaption)
         EXPECT_FALSE(grid.ticked(row));
     }
     EXPECT_FALSE(grid.hasCheckBox(0));
+}
+
+TEST_F(Startup, AFirstStartOnTheDemoFolderShowsNoErrorBox)
+{
+    // The folder laid out as ./run.sh lays it out, seeded from demo/.
+    QProcess layout;
+    layout.start(QStringLiteral("bash"),
+        {QStringLiteral(CORVALENT_SOURCE_DIR "/scripts/make-program-folder.sh"), folder.path()});
+    ASSERT_TRUE(layout.waitForFinished(60000));
+    ASSERT_EQ(layout.exitCode(), 0) << layout.readAllStandardError().toStdString();
+    ASSERT_TRUE(folder.exists("settings/wc_data.csv"));
+    app::Program program(folder.path());
+    EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
+    EXPECT_GT(program.windows().form2->productTable().grid().rowCount(), 1);
+}
+
+TEST(ErrorBoxes, CarryTheProgramsName)
+{
+    platform::MessageBoxes boxes; // the real message boxes
+    const QString before = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Corvalent"));
+    QString title;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        title = box->windowTitle();
+        box->close();
+    });
+    boxes.error(nullptr, QStringLiteral("Cannot open file \"x\"."));
+    QCoreApplication::setApplicationName(before);
+    EXPECT_EQ(title, QStringLiteral("Corvalent"));
 }
 
 TEST_F(Startup, ElevenWindowsInOrderWithCaptionsOnlyMainShown)

@@ -120,6 +120,28 @@ TEST(StringGridCells, LongCellsShowCutButEditWhole)
     EXPECT_EQ(g->cell(2, 1).size(), 5000);
 }
 
+TEST(StringGridCells, HugeColumnNamesShowCutOnOneLine)
+{
+    auto g = makeGrid({});
+    // The header measures what it shows: a name of millions of characters or thousands of lines must
+    // show as a bounded single line, and the whole name stays in the cell.
+    QString lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += QStringLiteral("line\r\n");
+    g->setRowCells(0, {QString(3'000'000, QChar('a')), lines, QString(3000, QChar(0x4E2D)), "SKU"});
+    const QString shown = g->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(shown.size(), StringGrid::DisplayLimit + 1);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    const QString breaks = g->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_FALSE(breaks.contains('\n') || breaks.contains('\r'));
+    EXPECT_LE(breaks.size(), StringGrid::DisplayLimit + 1);
+    EXPECT_EQ(g->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QString(StringGrid::DisplayLimit, QChar(0x4E2D)) + QChar(0x2026));
+    EXPECT_EQ(g->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "SKU");
+    EXPECT_EQ(g->cell(0, 0).size(), 3'000'000);
+    EXPECT_EQ(g->cell(1, 0), lines);
+}
+
 // --- rows and ids --------------------------------------------------------------------------------
 
 TEST(StringGridRows, InsertRemoveClearKeepTheModelInStep)

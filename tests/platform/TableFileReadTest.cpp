@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using platform::CsvLoad;
@@ -16,8 +15,7 @@ using namespace tablefiletest;
 
 TEST(TableFileRead, Encodings)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         QByteArray bytes;
         Rows rows;
@@ -74,8 +72,7 @@ TEST(TableFileRead, EachCandidateDelimiterIsDetected)
 
 TEST(TableFileRead, DelimiterDetectionPasses)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         QByteArray bytes;
         char delimiter;
@@ -87,6 +84,10 @@ TEST(TableFileRead, DelimiterDetectionPasses)
         {"semicolons, no quotes", "a;b;c\r\nd;e;f\r\ng", ';'},
         {"second pass: plain counts equal", "\"a;b\"\r\nc;d", ';'},
         {"third pass: a single line", "a;b;c", ';'},
+        {"a single line: characters inside quoted fields do not count", "\"|||\",x", ','},
+        {"a single line: a quoted cell alone has no delimiter", "\"a|b|c\"", 0},
+        {"a single line ending inside quotes counts everything", "a,\"b|c|d", '|'},
+        {"two lines: the plain counts of the last pass stay", "\"|||\",x\r\n\"\"", '|'},
         {"third pass: unequal counts", "a;b;c\r\nd;e", ';'},
         {"third pass: the greater of the two lines", "a,b;c;d;e\r\n1,2,3;4", ';'},
         {"third pass: the best becomes the greater count", "a,b;c;d\r\n1,2,3;4", ','},
@@ -111,8 +112,7 @@ TEST(TableFileRead, DelimiterDetectionPasses)
 
 TEST(TableFileRead, SplittingFields)
 {
-    struct Case
-    {
+    struct Case {
         QByteArray line;
         QStringList fields;
     };
@@ -158,8 +158,7 @@ TEST(TableFileRead, SplittingFields)
 
 TEST(TableFileRead, LinesAndJoining)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         QByteArray bytes;
         Rows rows;
@@ -245,4 +244,30 @@ TEST(TableFileRead, EmptyFilesAndFailures)
     auto backslash = platform::loadCsv(QString(dir.path() + "/t.csv").replace('/', '\\'));
     ASSERT_TRUE(backslash.ok()) << backslash.message().toStdString();
     EXPECT_EQ(rowsOf(*backslash), (Rows{{"a", "b"}}));
+}
+
+TEST(TableFileRead, AOneRowTableReadsBackAsWritten)
+{
+    // One line only: the delimiter detection has nothing but its last pass, which must not let the
+    // characters of a quoted cell out-vote the delimiter between the cells.
+    const Rows tables[] = {
+        {{"|||", "x"}},
+        {{"a;b;c;d", "e"}},
+        {{"a-b-c", "x-y", "z"}},
+        {{"a|b|c"}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("one.csv");
+    for (const Rows& table : tables) {
+        platform::CsvRows rows;
+        for (const QStringList& cells : table)
+            rows.emplace_back(cells);
+        ASSERT_TRUE(platform::saveCsv(path, rows, int(table.first().size())).ok());
+        for (int generation = 0; generation < 2; ++generation) {
+            auto back = platform::loadCsv(path);
+            ASSERT_TRUE(back.ok()) << back.message().toStdString();
+            EXPECT_EQ(rowsOf(*back), table) << show(readAll(path)) << " generation " << generation;
+            ASSERT_TRUE(platform::saveCsv(path, back->rows, back->columns).ok());
+        }
+    }
 }

@@ -6,7 +6,7 @@
 #include "shop/ImageIdTable.h"
 #include "shop/ProductLog.h"
 
-#include <unistd.h>
+#include <QDir>
 
 namespace shop {
 namespace {
@@ -169,18 +169,21 @@ TEST_F(LocalLogFile, AutomaticSavesNeverReplaceALogThatFailedToLoad)
 
 TEST_F(LocalLogFile, AnUnreadableLogIsNotOverwritten)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not stop root";
-    const QByteArray userLog = Bom + "1,https://a/,A\r\n";
-    writeFile("settings/db/product_log.csv", userLog);
-    QFile::setPermissions(path("settings/db/product_log.csv"), QFileDevice::WriteOwner);
+    // The load fails (a folder stands where the file should be; refused even for root), then the user's
+    // file is back, as when a share comes back: the automatic save must still not replace it.
+    const QString logPath = path("settings/db/product_log.csv");
+    ASSERT_TRUE(QDir().mkpath(logPath));
     ProductLog log;
     const platform::Result<void> loaded = log.load();
     ASSERT_FALSE(loaded.ok());
     EXPECT_TRUE(loaded.message().startsWith("Cannot open file")) << loaded.message().toStdString();
+    ASSERT_TRUE(QDir(logPath).removeRecursively());
+    const QByteArray userLog = Bom + "1,https://a/,A\r\n";
+    writeFile("settings/db/product_log.csv", userLog);
+
     log.add("99", "https://new/");
     EXPECT_FALSE(log.save(LocalLogTable::Save::Automatic).ok());
-    QFile::setPermissions(path("settings/db/product_log.csv"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(log.automaticSaveRefused());
     EXPECT_EQ(readFile("settings/db/product_log.csv"), userLog);
 }
 

@@ -100,3 +100,16 @@ TEST_F(ShopSettingsFileTest, WriteIntoAMissingFolderFailsWithTheFileMessage)
     EXPECT_TRUE(written.message().startsWith("Cannot create file \""));
     EXPECT_FALSE(QFile::exists(inMissingFolder));
 }
+
+TEST_F(ShopSettingsFileTest, ASecretThatCannotBeProtectedLeavesTheFileAsItWasAndSaysWhy)
+{
+    ASSERT_TRUE(ShopSettingsFile::write(path(), {"https://old.test", "ck_old", "cs_old"}));
+    const QByteArray before = readBytes(path());
+    // The per-user key cannot be made: its folder would lie under a plain file (refused even for root).
+    platform::ProtectedValue::setKeyFolder(file("settings/settings.qzr") + "/keys");
+    const auto written = ShopSettingsFile::write(path(), {"https://new.test", "ck_new", "cs_new"});
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(written.message().contains("consumer secret cannot be protected")) << written.message().toStdString();
+    EXPECT_TRUE(written.message().contains("protection.key")) << written.message().toStdString();
+    EXPECT_EQ(readBytes(path()), before);
+}

@@ -131,6 +131,19 @@ TEST_F(TForm3Test, FailedSaveShowsTheErrorAfterUpdatingTheMainWindow)
     EXPECT_TRUE(dialogs.infos.isEmpty());
 }
 
+TEST_F(TForm3Test, ASecretThatCannotBeProtectedIsNotReportedAsSaved)
+{
+    auto w = makeWindow();
+    platform::ProtectedValue::setKeyFolder(file("settings") + "/nofolder/keys");
+    QFile(file("settings/nofolder")).open(QIODevice::WriteOnly); // a plain file where the key folder goes
+    type(*w, {"https://d.test", "ck_d", "cs_d"});
+    w->Button14Click();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains("consumer secret cannot be protected"));
+    EXPECT_TRUE(dialogs.infos.isEmpty());
+    EXPECT_FALSE(QFile::exists(ShopSettingsFile::path()));
+}
+
 TEST_F(TForm3Test, TypedValuesServeOnlyTheReadersThatTakeThem)
 {
     main.setShopSettings({"https://saved.test", "ck_saved", "cs_saved"});

@@ -6,6 +6,7 @@
 #include "table/ProductColumn.h"
 #include "table/ProductTable.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace Column = table::ProductColumn;
@@ -16,8 +17,7 @@ using table::ProductTable;
 
 namespace {
 
-class ProductFileTest : public ::testing::Test
-{
+class ProductFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -51,20 +51,29 @@ TEST_F(ProductFileTest, FirstSaveOfARunWritesARevisionCopyTheNextWithinTheHourDo
     EXPECT_EQ(fileRows("settings/wc_data.csv"), 201);
 }
 
+TEST_F(ProductFileTest, ARevisionCopyThatCannotBeWrittenNamesTheCopy)
+{
+    const QString copy = ProductFile::revisionPath(QStringLiteral("3-3-2024 14:05:09"));
+    ASSERT_TRUE(QDir(ProductFile::revisionFolder()).removeRecursively());
+    const platform::Result<void> saved = file.save();
+    ASSERT_FALSE(saved.ok());
+    EXPECT_TRUE(saved.message().startsWith(QStringLiteral("Cannot create file \"") + copy + "\".")) << saved.message().toStdString();
+    EXPECT_FALSE(saved.message().contains(".partial")) << saved.message().toStdString();
+}
+
 TEST_F(ProductFileTest, RevisionIsDueOnlyMoreThanAnHourAway)
 {
-    struct Case
-    {
+    struct Case {
         qint64 seconds;
         bool due;
     };
-    for (const Case& c : {Case{60, false}, Case{3600, false}, Case{3601, true}, Case{-3600, false},
-             Case{-3601, true}}) {
+    for (const Case& c :
+         {Case{60, false}, Case{3600, false}, Case{3601, true}, Case{-3600, false}, Case{-3601, true}}) {
         file.setLastRevisionText(QStringLiteral("3-3-2024 14:05:09"));
         folder.clock.set(ProgramFolderFixture::moment.addSecs(c.seconds));
         EXPECT_EQ(file.revisionDue(), c.due) << c.seconds;
-        EXPECT_EQ(file.lastRevisionText(), c.due ? table.stampFormat().toText(folder.clock.now())
-                                                 : QStringLiteral("3-3-2024 14:05:09"))
+        EXPECT_EQ(file.lastRevisionText(),
+                  c.due ? table.stampFormat().toText(folder.clock.now()) : QStringLiteral("3-3-2024 14:05:09"))
             << c.seconds;
     }
     file.setLastRevisionText(QStringLiteral("no date"));
@@ -79,15 +88,16 @@ TEST_F(ProductFileTest, OneRevisionCopyPerHour)
     }
     // Copies at 0, 70 and 140 minutes (each more than an hour after the one before).
     EXPECT_EQ(folder.filesIn("settings/revisions"),
-        (QStringList{"wc_data_3-3-2024 14_05_09.csv", "wc_data_3-3-2024 15_15_09.csv", "wc_data_3-3-2024 16_25_09.csv"}));
+              (QStringList{"wc_data_3-3-2024 14_05_09.csv", "wc_data_3-3-2024 15_15_09.csv",
+                           "wc_data_3-3-2024 16_25_09.csv"}));
 }
 
 TEST_F(ProductFileTest, RevisionNamesHaveNoPathSeparators)
 {
     EXPECT_EQ(ProductFile::revisionPath(QStringLiteral("3/3/2024 2:05:09 PM")),
-        folder.file("settings/revisions/wc_data_3-3-2024 2_05_09 PM.csv"));
+              folder.file("settings/revisions/wc_data_3-3-2024 2_05_09 PM.csv"));
     EXPECT_EQ(ProductFile::revisionPath(QStringLiteral("3\\3\\2024 14:05:09")),
-        folder.file("settings/revisions/wc_data_3-3-2024 14_05_09.csv"));
+              folder.file("settings/revisions/wc_data_3-3-2024 14_05_09.csv"));
     table.setStampFormat(platform::StampFormat(QStringLiteral("M/d/yyyy"), QStringLiteral("h:mm:ss AP")));
     ASSERT_TRUE(file.save().ok());
     EXPECT_EQ(folder.filesIn("settings/revisions"), (QStringList{"wc_data_3-3-2024 2_05_09 PM.csv"}));
@@ -126,6 +136,31 @@ TEST_F(ProductFileTest, AfterAFailedLoadTheFileIsNeverReplaced)
     EXPECT_TRUE(file.save().ok());
 }
 
+TEST_F(ProductFileTest, AFileThatIsNoTableIsRefusedAndNeverSavedOver)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message; // how the message ends
+    };
+    const Case cases[] = {
+        {"an image", QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000010") + QByteArray(64, '\0'),
+         "is not a text table file."},
+        {"too wide", QByteArray(5000, ',') + "\r\n" + QByteArray(20, 'x') + "\r\n",
+         "is 5000 columns wide; a table file may have at most 2000 columns. It was not loaded."},
+    };
+    for (const Case& c : cases) {
+        folder.write("settings/wc_data.csv", c.bytes);
+        const platform::Result<void> loaded = table.load();
+        ASSERT_FALSE(loaded.ok()) << c.name;
+        EXPECT_TRUE(loaded.message().endsWith(QLatin1String(c.message))) << loaded.message().toStdString();
+        EXPECT_TRUE(loaded.message().contains(QLatin1String("wc_data.csv"))) << c.name;
+        EXPECT_FALSE(file.save().ok()) << c.name;
+        EXPECT_EQ(folder.read("settings/wc_data.csv"), c.bytes) << c.name;
+        EXPECT_TRUE(folder.filesIn("settings/revisions").isEmpty()) << c.name;
+    }
+}
+
 TEST_F(ProductFileTest, FailedRevisionCopyKeepsTheSavedFileAndTheMovedLabel)
 {
     QDir(folder.file("settings/revisions")).removeRecursively();
@@ -141,7 +176,8 @@ TEST_F(ProductFileTest, FailedSaveLeavesTheOldFileWhole)
     QDir(folder.file("exports")).removeRecursively();
     const platform::Result<void> exported = file.exportPriceList();
     ASSERT_FALSE(exported.ok());
-    EXPECT_TRUE(exported.message().startsWith(QStringLiteral("Cannot create file \"%1\"").arg(ProductFile::priceListPath())));
+    EXPECT_TRUE(
+        exported.message().startsWith(QStringLiteral("Cannot create file \"%1\"").arg(ProductFile::priceListPath())));
 }
 
 } // namespace

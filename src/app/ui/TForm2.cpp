@@ -171,6 +171,16 @@ void TForm2::buildControls()
         if (current.isValid())
             m_table.setCurrentCell(m_view->currentColumn(), m_view->currentRow());
     });
+    // A sort, filter or reload moves the view's cursor without telling currentChanged; the row every
+    // action reads must stay the row under the cursor.
+    const auto followCursor = [this] {
+        if (m_view->currentRow() >= 0)
+            m_table.setCurrentCell(m_view->currentColumn(), m_view->currentRow());
+    };
+    connect(&m_table.grid(), &QAbstractItemModel::layoutChanged, this, followCursor);
+    connect(&m_table.grid(), &QAbstractItemModel::modelReset, this, followCursor);
+    connect(&m_table.grid(), &QAbstractItemModel::rowsRemoved, this, followCursor);
+    connect(&m_table.grid(), &QAbstractItemModel::rowsInserted, this, followCursor);
     QHeaderView* header = m_view->horizontalHeader();
     connect(header, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (m_filterDropDowns)

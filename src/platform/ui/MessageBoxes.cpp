@@ -1,22 +1,31 @@
 #include "platform/ui/MessageBoxes.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace platform {
 
+namespace {
+// Every box names the program, so the user knows who speaks.
+QString title()
+{
+    return QCoreApplication::applicationName();
+}
+} // namespace
+
 void MessageBoxes::error(QWidget* parent, const QString& message)
 {
-    QMessageBox::critical(parent, QString(), message);
+    QMessageBox::critical(parent, title(), message);
 }
 
 void MessageBoxes::information(QWidget* parent, const QString& message)
 {
-    QMessageBox::information(parent, QString(), message);
+    QMessageBox::information(parent, title(), message);
 }
 
 Dialogs::Answer MessageBoxes::question(QWidget* parent, const QString& message)
 {
-    return QMessageBox::question(parent, QString(), message) == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    return QMessageBox::question(parent, title(), message) == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
 void MessageBoxes::install()
