@@ -1,11 +1,13 @@
 #include "orders/StockDecrease.h"
 
+#include "table/ProductColumn.h"
+
 namespace orders {
 
 namespace {
-constexpr int StampColumn = 0;
-constexpr int SkuColumn = 2;
-constexpr int StockColumn = 5;
+constexpr int StampColumn = table::ProductColumn::Stamp;
+constexpr int SkuColumn = table::ProductColumn::Sku;
+constexpr int StockColumn = table::ProductColumn::Stock;
 } // namespace
 
 StockDecrease decreaseStockBySku(platform::StringGrid& grid, const QString& code, int quantity, const QString& stamp)

@@ -91,6 +91,8 @@ table::JobSpec productJobSpec(ProductJobKind kind, const ProductJobLinks& links)
             QString text = QLatin1String(AutoUpdateActiveText);
             if (outcome.failed > 0)
                 text += QLatin1Char(' ') + table::summaryText(QStringLiteral("Updated"), outcome);
+            if (!outcome.stoppedFor.isEmpty())
+                text += QLatin1Char(' ') + table::stoppedText(outcome);
             links.main->setStatusText(text);
             links.main->setBusy(true);
         };

@@ -6,6 +6,7 @@
 #include "shop/LocalLookups.h"
 #include "shop/ProductLog.h"
 #include "shop/RestEventLog.h"
+#include "shop/ShopId.h"
 #include "shop/UpsellTable.h"
 #include "table/ProductColumn.h"
 
@@ -523,11 +524,16 @@ Result<QString> ProductOps::InsertProduct(const ProductInsertInput& in)
     }
 
     QString lastId;
+    QString refusedId;
     handed = onUi([&] {
         for (const ShopRecord& product : *records) {
             const Result<QString> id = product.field(QStringLiteral("id"));
             if (!id)
                 continue;
+            if (!isProductId(*id)) {
+                refusedId = *id;
+                continue;
+            }
             SetIdForSku(in.sku, *id);
             lastId = *id;
             if (*id == QLatin1String("0") || !m_context.productLog->permalink(*id).isEmpty())
@@ -539,6 +545,10 @@ Result<QString> ProductOps::InsertProduct(const ProductInsertInput& in)
     });
     if (!handed)
         return handed.error();
+    if (lastId.isEmpty() && !refusedId.isNull())
+        return Error{QStringLiteral("The shop answered \"%1\" as the new product's id, which is no product id; "
+                                    "nothing was stored.")
+                         .arg(refusedId)};
     if (lastId.isEmpty())
         return Error{QStringLiteral("The shop's answer holds no product id."), Error::Kind::BadAnswer};
     return lastId;

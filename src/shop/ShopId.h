@@ -17,4 +17,16 @@ inline bool isShopId(const QString& text)
     return true;
 }
 
+// Whether the shop's answer may be stored as a product's id: a shop id that is not 0. Anything else
+// ("12abc", 12.5, -5, 1e300) would sit in the product table as if it were the product's.
+inline bool isProductId(const QString& text)
+{
+    if (!isShopId(text))
+        return false;
+    for (QChar c : text)
+        if (c != QLatin1Char('0'))
+            return true;
+    return false;
+}
+
 } // namespace shop

@@ -66,6 +66,16 @@ QString summaryText(const QString& verb, const JobOutcome& outcome)
         .arg(outcome.failed);
 }
 
+QString stoppedText(const JobOutcome& outcome)
+{
+    if (outcome.stoppedFor.isEmpty())
+        return {};
+    return QStringLiteral("Stopped after %1 rows in a row got no answer from the shop (%2); the remaining rows "
+                          "were left as they are.")
+        .arg(NoAnswerLimit)
+        .arg(outcome.stoppedFor);
+}
+
 JobEvents* JobEvents::instance()
 {
     static JobEvents events;
@@ -189,6 +199,7 @@ void ProductJob::run()
     const void* grid = &m_main.productTable().grid();
     RowOperation operation = m_spec.makeOperation ? m_spec.makeOperation(m_mode) : RowOperation();
     bool countDone = false;
+    int unanswered = 0; // rows in a row that failed for want of an answer
     for (;;) {
         platform::StringGrid::RowId row = platform::StringGrid::NoRow;
         const Found found = next(row, countDone);
@@ -209,6 +220,13 @@ void ProductJob::run()
         else
             ++outcome.failed;
         countDone = m_spec.lockTable;
+        unanswered = !done && platform::noAnswer(done.error()) ? unanswered + 1 : 0;
+        if (unanswered >= NoAnswerLimit) {
+            outcome.stoppedFor = done.message();
+            if (countDone)
+                platform::UiBridge::call([this] { m_main.setProgressPosition(m_main.progressPosition() + 1); });
+            break;
+        }
     }
     operation = {}; // its shop session ends on this thread
     finish(outcome, true);
@@ -226,7 +244,10 @@ void ProductJob::finish(const JobOutcome& outcome, bool begun)
             m_main.setTableLocked(false);
         m_main.setBusy(activeJobs.load() > 0);
         // Failures stay visible: the summary stays on screen until the next status text.
-        m_main.setStatusText(summaryText(m_spec.doneVerb, outcome));
+        QString status = summaryText(m_spec.doneVerb, outcome);
+        if (!outcome.stoppedFor.isEmpty())
+            status += QLatin1Char(' ') + stoppedText(outcome);
+        m_main.setStatusText(status);
         if (m_spec.end)
             m_spec.end(outcome);
         emit JobEvents::instance()->jobEnded(m_spec.className, outcome.succeeded, outcome.failed);

@@ -39,7 +39,17 @@ using RowOperation = std::function<platform::Result<void>(platform::StringGrid::
 struct JobOutcome {
     int succeeded = 0;
     int failed = 0;
+    // Set when the job gave up on a shop that did not answer: why the last row failed.
+    QString stoppedFor;
 };
+
+// A job gives up after this many rows in a row failed for want of an answer (no connection, a dropped one,
+// a time-out): each such row can take the whole time-out, and a shop that is down would hold the locked
+// table for hours. The rows after stay as they are.
+constexpr int NoAnswerLimit = 3;
+
+// What the status line adds when a job gave up.
+QString stoppedText(const JobOutcome& outcome);
 
 // "<verb> <n> product(s), <m> failed." — what the status line says when a job has ended.
 QString summaryText(const QString& verb, const JobOutcome& outcome);

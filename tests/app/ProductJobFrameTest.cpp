@@ -150,6 +150,8 @@ protected:
         main = program->windows().form2;
         ops = std::make_unique<FakeOperations>(grid());
         app::connectProductJobs(program->windows(), ops->factory());
+        // No shop stands behind these jobs: the order poll at the end of a full update does nothing here.
+        main->hooks().getOrders = [] {};
         ASSERT_TRUE(folder.dialogs.errors.isEmpty());
     }
     void TearDown() override

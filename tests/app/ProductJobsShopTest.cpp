@@ -377,6 +377,65 @@ TEST_F(ProductJobsShop, AJobSurvivesAFailingShopAndLosesNothing)
     EXPECT_NE(folder.read("settings/wc_data.csv"), fileBefore);
 }
 
+TEST_F(ProductJobsShop, AJobGivesUpAfterThreeRowsInARowGotNoAnswer)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FakeShop&, const QList<int>&)> fault;
+        int requests; // the requests the job made before it ended
+        const char* status; // how the status text begins
+    };
+    auto path = [](int id) { return QStringLiteral("/wp-json/wc/v3/products/%1").arg(id).toUtf8(); };
+    const Case cases[] = {
+        {"no answer", [](FakeShop& s, const QList<int>&) { s.addFault(ShopFault::of(ShopFault::Kind::NoAnswer)); }, 3,
+         "Updated 0 products, 3 failed. Stopped after 3 rows in a row got no answer from the shop (127.0.0.1 sent "
+         "no data for 0.8 s.); the remaining rows were left as they are."},
+        {"dropped connection",
+         [](FakeShop& s, const QList<int>&) { s.addFault(ShopFault::of(ShopFault::Kind::Close)); }, 3,
+         "Updated 0 products, 3 failed. Stopped after 3 rows in a row got no answer from the shop (The connection"},
+        {"refused connection", [](FakeShop& s, const QList<int>&) { s.stop(); }, 0,
+         "Updated 0 products, 3 failed. Stopped after 3 rows in a row got no answer from the shop (Could not connect"},
+        // Answers, even failing ones, are no reason to give up; nor are two silent rows between answers.
+        {"every row refused with 500",
+         [](FakeShop& s, const QList<int>&) { s.addFault(ShopFault::of(ShopFault::Kind::Status)); }, 6,
+         "Updated 0 products, 6 failed."},
+        {"two silent rows, an answer, two silent rows",
+         [&](FakeShop& s, const QList<int>& ids) {
+             for (int n : {0, 1, 3, 4})
+                 s.addFault(ShopFault::of(ShopFault::Kind::NoAnswer).forPath(path(ids[n])));
+         },
+         6, "Updated 2 products, 4 failed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        program.reset();
+        shop.reset();
+        ASSERT_TRUE(shop.start());
+        QList<Row> rows;
+        QList<int> ids;
+        for (int n = 1; n <= 6; ++n) {
+            ids.append(shopProduct(QStringLiteral("SKU-%1").arg(n)));
+            rows.append(
+                {QString::number(ids.last()), QStringLiteral("SKU-%1").arg(n), "9", "4", "P", OldStamp, "", ""});
+        }
+        start(rows);
+        c.fault(shop, ids);
+        tick({1, 2, 3, 4, 5, 6});
+
+        runJob("UpdateArticleStock1");
+
+        EXPECT_TRUE(main->statusText().startsWith(QLatin1String(c.status))) << main->statusText().toStdString();
+        EXPECT_EQ(shop.requestCount(), c.requests);
+        for (int row = 1; row <= 6; ++row) {
+            EXPECT_EQ(grid().cell(Column::Id, row), QString::number(ids[row - 1])) << row;
+            if (grid().cell(Column::Stamp, row) != OldStamp)
+                EXPECT_EQ(grid().cell(Column::Stamp, row), stamp()) << row;
+        }
+        EXPECT_TRUE(main->productGridView()->isEnabled());
+        EXPECT_TRUE(folder.dialogs.errors.isEmpty());
+    }
+}
+
 TEST_F(ProductJobsShop, ClosingTheProgramMidRequestEndsTheJobPromptly)
 {
     QList<Row> rows;

@@ -488,6 +488,46 @@ TEST_F(ProductOpsTest, InsertWritesTheIdIntoEveryRowOfTheSkuThenSendsAttributes)
     EXPECT_EQ(m_shop.requestCount(), 1);
 }
 
+namespace {
+// Answers every request with one canned answer and counts the requests.
+class CannedTransport : public platform::HttpTransport {
+public:
+    platform::Result<platform::HttpResponse> send(const platform::HttpRequest&) override
+    {
+        ++sent;
+        return answer;
+    }
+    platform::HttpFailure lastFailure() const override { return platform::HttpFailure::None; }
+    platform::HttpResponse answer;
+    int sent = 0;
+};
+} // namespace
+
+TEST_F(ProductOpsTest, InsertStoresOnlyAShopIdTheShopGave)
+{
+    const char* const answers[]
+        = {R"("12abc")", "12.5", "0", R"("0")", "-5", "1e300", R"("")", R"(" 7")", R"("1234567890123456789")"};
+    for (const char* id : answers) {
+        CannedTransport shop;
+        shop.answer = {201, {}, QByteArray(R"({"product":{"id":)") + id + R"(,"permalink":"https://s/p"}})"};
+        ProductOps ops(context(), &shop);
+        const RowId row = addRow({{Sku, "NEW-1"}, {Title, "Bike"}, {Column::attribute(1), "XL"}});
+        const platform::Result<void> inserted = ops.InsertProductRow(row);
+        ASSERT_FALSE(inserted) << id;
+        EXPECT_TRUE(inserted.message().contains("no product id")) << inserted.message().toStdString();
+        EXPECT_EQ(m_table.cellById(row, Id), "") << id;
+        EXPECT_EQ(shop.sent, 1) << id << ": no attribute values for a product without id";
+        EXPECT_EQ(m_log.grid().cell(0, 0), "") << id;
+        m_table.removeRow(m_table.rowOf(row));
+    }
+    CannedTransport shop;
+    shop.answer = {201, {}, R"({"product":{"id":123456789012345678,"permalink":"https://s/p"}})"};
+    ProductOps ops(context(), &shop);
+    const RowId row = addRow({{Sku, "NEW-1"}});
+    EXPECT_TRUE(ops.InsertProductRow(row));
+    EXPECT_EQ(m_table.cellById(row, Id), "123456789012345678");
+}
+
 TEST_F(ProductOpsTest, SetIdForSkuMatchesTheTrimmedSkuExactly)
 {
     const RowId a = addRow({{Id, "1"}, {Sku, "AB-1"}});

@@ -70,7 +70,13 @@ public:
         questions << message;
         return Answer::Yes;
     }
-    QStringList errors, infos, questions;
+    Answer warningOkCancel(QWidget*, const QString& message) override
+    {
+        warnings << message;
+        return warningAnswer;
+    }
+    QStringList errors, infos, questions, warnings;
+    Answer warningAnswer = Answer::Ok;
 };
 
 class RecordedOpener : public platform::UrlOpener {

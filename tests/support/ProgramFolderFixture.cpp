@@ -136,6 +136,14 @@ void ProgramFolderFixture::writeStandardFiles(int products) const
     writeTable(QStringLiteral("settings/db/upsell_ids.csv"), {{QStringLiteral("Woo_ID"), QStringLiteral("Upsell Woo_ID")}});
     writeTable(QStringLiteral("settings/db/cross_sell_ids.csv"),
         {{QStringLiteral("hash"), QStringLiteral("woo_id"), QStringLiteral("sku")}});
+    // The order export settings window loads its three files at start-up.
+    writeLines(QStringLiteral("settings/av_settings.txt"),
+        {QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("orders/"), QString(),
+            QStringLiteral("0"), QStringLiteral("0"), QString(), QString(), QString(), QString(), QStringLiteral("0"),
+            QStringLiteral("orders")});
+    write(QStringLiteral("order_log.txt"), QByteArray());
+    writeTable(QStringLiteral("settings/woo_contacts.csv"),
+        {{QString(), QStringLiteral("DEB NR"), QStringLiteral("Woo customer ID"), QStringLiteral("Name")}});
 }
 
 } // namespace fixture

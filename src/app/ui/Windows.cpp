@@ -1,12 +1,14 @@
 #include "app/ui/Windows.h"
 
 #include "app/ui/JobStarters.h"
+#include "app/ui/OrderStarter.h"
 #include "app/ui/ShopOperations.h"
 #include "app/ui/TForm2.h"
 #include "app/TForm6.h"
-#include "app/TForm7.h"
 #include "app/TForm8.h"
 #include "app/TForm9.h"
+#include "orders/OrderData.h"
+#include "orders/ui/TForm7.h"
 #include "shop/ui/TForm10.h"
 #include "shop/ui/TForm11.h"
 #include "shop/ui/TForm13.h"
@@ -57,12 +59,14 @@ Windows& createWindows()
     w.form4 = new shop::TForm4();
     w.form5 = new shop::TForm5();
     w.form6 = new TForm6(main);
-    w.form7 = new TForm7(main);
+    w.orderData = new orders::OrderData();
+    w.form7 = new orders::TForm7(*w.orderData);
     w.form8 = new TForm8(main);
     w.form9 = new TForm9(main);
     w.form10 = new shop::TForm10(&w.form2->productTable().grid());
     w.form11 = new shop::TForm11(&w.form2->productTable().grid());
     w.form13 = new shop::TForm13();
+    w.form3->wizard().setLocalTables(&w.form10->upsells(), &w.form5->productLog());
 
     // The other windows stay on top of the main window and off the taskbar. They are not its
     // children, so a search for a control by name in the main window finds only the main window's.
@@ -82,6 +86,7 @@ Windows& createWindows()
     hooks.attributeNames = [form3] { return form3->attributeNames(); };
     hooks.productLogUrl = [form5](const QString& id) { return form5->productLogUrl(id); };
     connectProductJobs(w, shopOperations(w));
+    connectOrderPoll(w);
     return w;
 }
 
@@ -91,6 +96,7 @@ void destroyWindows()
     QList<QWidget*> all = w.inOrder();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         delete *it;
+    delete w.orderData;
     w = Windows();
 }
 

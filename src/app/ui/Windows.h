@@ -8,10 +8,14 @@ namespace app {
 
 class TForm2;
 class TForm6;
-class TForm7;
 class TForm8;
 class TForm9;
 } // namespace app
+
+namespace orders {
+class OrderData;
+class TForm7;
+} // namespace orders
 
 namespace shop {
 class TForm3;
@@ -32,12 +36,15 @@ struct Windows
     shop::TForm4* form4 = nullptr;
     shop::TForm5* form5 = nullptr;
     TForm6* form6 = nullptr;
-    TForm7* form7 = nullptr;
+    orders::TForm7* form7 = nullptr;
     TForm8* form8 = nullptr;
     TForm9* form9 = nullptr;
     shop::TForm10* form10 = nullptr;
     shop::TForm11* form11 = nullptr;
     shop::TForm13* form13 = nullptr;
+
+    // The order export's state, shown by the order settings window and used by the order poll.
+    orders::OrderData* orderData = nullptr;
 
     // In creation order, the main window first.
     QList<QWidget*> inOrder() const;

@@ -28,6 +28,14 @@ Dialogs::Answer MessageBoxes::question(QWidget* parent, const QString& message)
     return QMessageBox::question(parent, title(), message) == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
+Dialogs::Answer MessageBoxes::warningOkCancel(QWidget* parent, const QString& message)
+{
+    QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
 void MessageBoxes::install()
 {
     static MessageBoxes boxes;

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -88,6 +89,16 @@ TForm3::TForm3(const Links& links, QWidget* parent)
     buildWizardPanel(wizard);
     buildHiddenState();
 
+    CatalogueWizard::Links wizardLinks;
+    wizardLinks.panel = this;
+    wizardLinks.lists = &m_lists;
+    wizardLinks.state = &m_state;
+    wizardLinks.productTable = m_links.productTable;
+    wizardLinks.upsells = m_links.upsells;
+    wizardLinks.productLog = m_links.productLog;
+    wizardLinks.listSource = m_links.source == m_ownSource.get() ? nullptr : m_links.source;
+    m_wizard = new CatalogueWizard(wizardLinks, this);
+
     FormCreate();
 }
 
@@ -134,17 +145,21 @@ void TForm3::buildWizardPanel(QWidget* panel)
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(6, 0, 9, 2);
     layout->setSpacing(2);
-    layout->addWidget(named(new QLabel(QString(29, '.'), panel), "Label3"));
-    auto* progress = named(new QProgressBar(panel), "ProgressBar1");
-    progress->setValue(0);
-    progress->setTextVisible(false);
-    progress->setFixedHeight(10);
-    layout->addWidget(progress);
+    m_label3 = named(new QLabel(QString(29, '.'), panel), "Label3");
+    m_label3->setWordWrap(true); // a refusal is named with the shop's own text
+    layout->addWidget(m_label3);
+    m_progress = named(new QProgressBar(panel), "ProgressBar1");
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(10);
+    layout->addWidget(m_progress);
 
     layout->addWidget(named(new QLabel(QStringLiteral("Step1 : Sync the webshop product filterrs"), panel), "Label2"));
     auto* row1 = new QHBoxLayout;
-    row1->addWidget(button(panel, "Button6", QStringLiteral("Synchronise filters from Shop"),
-                           QStringLiteral("Check if there are changes by filters on the webshop")));
+    m_button6 = button(panel, "Button6", QStringLiteral("Synchronise filters from Shop"),
+                       QStringLiteral("Check if there are changes by filters on the webshop"));
+    connect(m_button6, &QPushButton::clicked, this, [this] { Button6Click(); });
+    row1->addWidget(m_button6);
     auto* adminLink = button(panel, "Button17", QStringLiteral("Open webshop filters"));
     connect(adminLink, &QPushButton::clicked, this, [this] { Button17Click(); });
     row1->addWidget(adminLink);
@@ -159,9 +174,11 @@ void TForm3::buildWizardPanel(QWidget* panel)
     m_comboBox1 = named(new QComboBox(panel), "ComboBox1");
     m_comboBox1->setEditable(true);
     m_comboBox1->setInsertPolicy(QComboBox::NoInsert);
+    connect(m_comboBox1, &QComboBox::editTextChanged, this, [this] { ComboBox1Change(); });
     layout->addWidget(m_comboBox1);
     auto* counts = new QHBoxLayout;
-    counts->addWidget(named(new QLabel(QString(41, '.'), panel), "Label4"), 1);
+    m_label4 = named(new QLabel(QString(41, '.'), panel), "Label4");
+    counts->addWidget(m_label4, 1);
     counts->addWidget(named(new QCheckBox(QStringLiteral("Split filter by spaces (3D)"), panel), "CheckBox1"));
     layout->addLayout(counts);
     m_memo3 = named(new QPlainTextEdit(panel), "Memo3");
@@ -172,6 +189,7 @@ void TForm3::buildWizardPanel(QWidget* panel)
     m_button9
         = button(panel, "Button9", QStringLiteral("Create categories"),
                  QStringLiteral("Select the categorie column from the CSV file to create categories at the shop"));
+    connect(m_button9, &QPushButton::clicked, this, [this] { Button9Click(); });
     layout->addWidget(m_button9);
 
     auto* step3 = named(
@@ -179,18 +197,23 @@ void TForm3::buildWizardPanel(QWidget* panel)
         "Label7");
     step3->setWordWrap(true);
     layout->addWidget(step3);
-    auto* create = button(panel, "Button5", QStringLiteral("Create && insert Product Attributes"),
-                          QStringLiteral("Synchronize selected column as a filter in Woocomerce. The filter will be "
-                                         "marked in the mainscreen grid"));
-    create->setEnabled(false);
-    layout->addWidget(create);
-    layout->addWidget(button(panel, "Button16", QStringLiteral("Create Tags from \"hash\" Column")));
+    m_button5 = button(panel, "Button5", QStringLiteral("Create && insert Product Attributes"),
+                       QStringLiteral("Synchronize selected column as a filter in Woocomerce. The filter will be "
+                                      "marked in the mainscreen grid"));
+    m_button5->setEnabled(false);
+    connect(m_button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    layout->addWidget(m_button5);
+    m_button16 = button(panel, "Button16", QStringLiteral("Create Tags from \"hash\" Column"));
+    connect(m_button16, &QPushButton::clicked, this, [this] { Button16Click(); });
+    layout->addWidget(m_button16);
 
     auto* row2 = new QHBoxLayout;
     auto* help = button(panel, "Button15", QStringLiteral("Need help? Check Video Tutorials"));
     connect(help, &QPushButton::clicked, this, [this] { Button15Click(); });
     row2->addWidget(help, 3);
-    row2->addWidget(button(panel, "Button18", QStringLiteral("Reset Shop (slow process)   ")), 2);
+    m_button18 = button(panel, "Button18", QStringLiteral("Reset Shop (slow process)   "));
+    connect(m_button18, &QPushButton::clicked, this, [this] { Button18Click(); });
+    row2->addWidget(m_button18, 2);
     layout->addLayout(row2);
 }
 
@@ -258,10 +281,9 @@ void TForm3::FormCreate()
     if (auto loaded = m_lists.loadFiles(); !loaded)
         platform::Dialogs::current().error(this, loaded.message());
 
-    const platform::TextList wizardState
-        = linesOf(platform::ProgramFolder::file(QStringLiteral("settings/shop_wizzard.txt")));
-    m_memo4->setPlainText(wizardState.lines().join('\n'));
-    m_button9->setEnabled(wizardState.line(0).isEmpty());
+    (void)m_state.load(); // an unreadable state counts as empty, like a missing one
+    m_memo4->setPlainText(m_state.text());
+    setCreateCategoriesEnabled(m_state.firstLine().isEmpty());
 
     FillFilterColumnCombo();
 
@@ -360,9 +382,11 @@ platform::Result<void> TForm3::Button20Click()
 
 void TForm3::FillFilterColumnCombo()
 {
+    // A refill is no change of the user's: the count text keeps the earlier count.
+    const QSignalBlocker quiet(m_comboBox1);
+    setValueList({});
     m_comboBox1->clear();
     m_comboBox1->clearEditText();
-    m_memo3->clear();
     m_comboBox1->addItems(m_lists.filterColumnChoices(m_links.productTable));
     // Adding to an empty list would pick its first item; the choice stays the user's.
     m_comboBox1->setCurrentIndex(-1);
@@ -387,6 +411,123 @@ void TForm3::MarkFilterColumns()
 {
     if (m_links.productTable)
         m_lists.markFilterColumns(*m_links.productTable);
+}
+
+} // namespace shop
+
+namespace shop {
+
+// --- the catalogue wizard -------------------------------------------------------------------------------
+
+void TForm3::Button6Click()
+{
+    m_wizard->startStep1();
+}
+
+void TForm3::ComboBox1Change()
+{
+    const QStringList values = CatalogueWizard::valueList(m_links.productTable, columnText());
+    setValueList(values);
+    m_label4->setText(CatalogueWizard::countText(int(values.size())));
+}
+
+void TForm3::Button9Click()
+{
+    m_wizard->startStep2();
+}
+
+void TForm3::Button5Click()
+{
+    m_wizard->startAttributeJob();
+}
+
+void TForm3::Button16Click()
+{
+    m_wizard->startTagJob();
+}
+
+void TForm3::Button18Click()
+{
+    m_wizard->startReset();
+}
+
+QString TForm3::columnText() const
+{
+    return m_comboBox1->currentText();
+}
+
+void TForm3::setValueList(const QStringList& values)
+{
+    m_values = values;
+    m_memo3->setPlainText(values.join('\n'));
+}
+
+void TForm3::setStatus(const QString& text)
+{
+    m_label3->setText(text);
+}
+
+void TForm3::setProgressMaximum(int maximum)
+{
+    m_progress->setMaximum(maximum);
+}
+
+void TForm3::setProgress(int position)
+{
+    m_progress->setValue(position);
+}
+
+int TForm3::progress() const
+{
+    return m_progress->value();
+}
+
+void TForm3::setAttributeId(const QString& id)
+{
+    m_edit2->setText(id);
+}
+
+void TForm3::setCreateCategoriesEnabled(bool on)
+{
+    m_createCategories = on;
+    updateWizardButtons();
+}
+
+void TForm3::setCreateAttributesEnabled(bool on)
+{
+    m_createAttributes = on;
+    updateWizardButtons();
+}
+
+void TForm3::setBusy(bool busy)
+{
+    m_busy = busy;
+    updateWizardButtons();
+    m_memo4->setPlainText(m_state.text());
+}
+
+void TForm3::updateWizardButtons()
+{
+    m_button6->setEnabled(!m_busy);
+    m_button9->setEnabled(!m_busy && m_createCategories);
+    m_button5->setEnabled(!m_busy && m_createAttributes);
+    m_button16->setEnabled(!m_busy);
+    m_button18->setEnabled(!m_busy);
+}
+
+void TForm3::message(const QString& text)
+{
+    platform::Dialogs::current().information(this, text);
+}
+
+void TForm3::error(const QString& text)
+{
+    platform::Dialogs::current().error(this, text);
+}
+
+bool TForm3::confirm(const QString& text)
+{
+    return platform::Dialogs::current().warningOkCancel(this, text) == platform::Dialogs::Answer::Ok;
 }
 
 } // namespace shop

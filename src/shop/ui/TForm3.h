@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "shop/CatalogueWizard.h"
 #include "shop/ShopLists.h"
 #include "shop/ShopSettings.h"
+#include "shop/WizardState.h"
 
 #include <QString>
 #include <QWidget>
@@ -23,14 +25,16 @@ class StringGrid;
 
 namespace shop {
 
+class ProductLog;
 class ShopListSource;
 class ShopSettingsSink;
+class UpsellTable;
 
 // The shop settings window: the connection fields with their save, the links to the shop's
 // administration and to the help page, the catalogue wizard's panel, and the four shop lists it owns
 // (never shown). Handlers read their controls, make one call into ShopLists or ShopSettingsFile and
-// show what comes back.
-class TForm3 : public QWidget {
+// show what comes back. The wizard's steps and jobs are CatalogueWizard's; the window is its panel.
+class TForm3 : public QWidget, public WizardPanel {
     Q_OBJECT
 
 public:
@@ -39,6 +43,8 @@ public:
         ShopSettingsSink* mainSettings = nullptr; // the main window's copies; required
         platform::StringGrid* productTable = nullptr; // the main window's product table; may be null
         ShopListSource* source = nullptr; // null: the shop over ShopRequest
+        UpsellTable* upsells = nullptr; // cleared and saved by the shop reset; may be null
+        ProductLog* productLog = nullptr; // cleared and saved by the shop reset; may be null
     };
 
     explicit TForm3(const Links& links, QWidget* parent = nullptr);
@@ -50,9 +56,10 @@ public:
     QString typedUrl() const;
     QString typedKey() const;
     QString typedSecret() const;
-    ShopSettings typedSettings() const;
 
     ShopLists& lists() { return m_lists; }
+    WizardState& wizardState() { return m_state; }
+    CatalogueWizard& wizard() { return *m_wizard; }
     // Column 0 of the attribute table, top row first (the product table shades these columns).
     QStringList attributeNames() const;
 
@@ -65,6 +72,15 @@ public:
     void Button14Click(); // "Save domain settings"
     void Button17Click(); // "Open webshop filters"
     void Button15Click(); // "Need help? Check Video Tutorials"
+
+    // The catalogue wizard. The steps and jobs run on worker threads; each start button is disabled
+    // until the job has ended (CatalogueWizard::jobEnded).
+    void Button6Click(); // step 1: "Synchronise filters from Shop"
+    void ComboBox1Change(); // the value list and its count text of the column box's text
+    void Button9Click(); // step 2: "Create categories"
+    void Button5Click(); // step 3: "Create && insert Product Attributes"
+    void Button16Click(); // "Create Tags from "hash" Column"
+    void Button18Click(); // "Reset Shop (slow process)"
 
     // The list operations the wizard presses; each hands a failure back to its caller.
     platform::Result<void> FetchShopFilters(); // attributes with the typed fields, then "Save Atributes"
@@ -81,11 +97,30 @@ public:
     bool AttributeExists(const QString& name) const;
     void MarkFilterColumns();
 
+    // --- the wizard's panel (user-interface thread) ---
+    QString columnText() const override;
+    QStringList valueList() const override { return m_values; }
+    void setValueList(const QStringList& values) override;
+    void setStatus(const QString& text) override;
+    void setProgressMaximum(int maximum) override;
+    void setProgress(int position) override;
+    int progress() const override;
+    void setAttributeId(const QString& id) override;
+    void setCreateCategoriesEnabled(bool on) override;
+    void setCreateAttributesEnabled(bool on) override;
+    void setBusy(bool busy) override;
+    platform::Result<void> saveAttributeList() override { return Button3Click(); }
+    ShopSettings typedSettings() const override;
+    ShopSettings mainSettings() const override;
+    void message(const QString& text) override;
+    void error(const QString& text) override;
+    bool confirm(const QString& text) override;
+
 private:
+    void updateWizardButtons();
     void buildConnectionPanel(QWidget* panel);
     void buildWizardPanel(QWidget* panel);
     void buildHiddenState();
-    ShopSettings mainSettings() const;
     platform::Result<void> saveAttributesAndRefresh();
     platform::Result<void> fetchList(ShopListKind kind, const ShopSettings& settings, const QString& id = {});
 
@@ -102,6 +137,20 @@ private:
     QPlainTextEdit* m_memo3 = nullptr;
     QPlainTextEdit* m_memo4 = nullptr;
     QPushButton* m_button9 = nullptr;
+    QPushButton* m_button5 = nullptr;
+    QPushButton* m_button6 = nullptr;
+    QPushButton* m_button16 = nullptr;
+    QPushButton* m_button18 = nullptr;
+    QLabel* m_label3 = nullptr;
+    QLabel* m_label4 = nullptr;
+    QProgressBar* m_progress = nullptr;
+
+    WizardState m_state;
+    QStringList m_values; // the value list Memo3 shows
+    CatalogueWizard* m_wizard = nullptr;
+    bool m_busy = false;
+    bool m_createCategories = true; // what the wizard wants of Button9 and Button5 once no job runs
+    bool m_createAttributes = false;
 };
 
 } // namespace shop

@@ -1,0 +1,481 @@
+#include "shop/CatalogueWizard.h"
+
+#include "platform/HttpClient.h"
+#include "platform/StringGrid.h"
+#include "platform/UiBridge.h"
+#include "shop/ProductLog.h"
+#include "shop/ShopId.h"
+#include "shop/ShopListRequests.h"
+#include "shop/ShopRequestListSource.h"
+#include "shop/UpsellTable.h"
+#include "shop/WizardJob.h"
+#include "shop/WizardState.h"
+
+#include <QFile>
+#include <QSet>
+#include <memory>
+
+namespace shop {
+
+namespace {
+const platform::Error closing{QStringLiteral("Cancelled: the program is closing.")};
+constexpr int NamedRefusals = 3; // the status line names this many, then counts the rest
+} // namespace
+
+// What one job works with: its own connection, shared by the list fetches and the creations and
+// deletes, and the settings of the moment it was started.
+struct CatalogueWizard::Job {
+    Job(const ShopSettings& mainSettings, const ShopSettings& typedSettings, ShopListSource* injected)
+        : main(mainSettings)
+        , typed(typedSettings)
+        , requests([this] { return main; }, &session)
+    {
+        if (!injected)
+            ownSource = std::make_unique<ShopRequestListSource>(&session);
+        source = injected ? injected : ownSource.get();
+    }
+
+    ShopSettings main;
+    ShopSettings typed;
+    platform::HttpSession session;
+    ShopListRequests requests;
+    std::unique_ptr<ShopRequestListSource> ownSource;
+    ShopListSource* source = nullptr;
+};
+
+CatalogueWizard::CatalogueWizard(const Links& links, QObject* parent)
+    : QObject(parent)
+    , m_links(links)
+{
+    Q_ASSERT(m_links.panel && m_links.lists && m_links.state);
+}
+
+QStringList CatalogueWizard::valueList(const platform::StringGrid* productTable, const QString& header)
+{
+    QStringList values;
+    if (!productTable || header.isEmpty())
+        return values;
+    QSet<QString> seen;
+    for (int c = 0; c < productTable->colCount(); ++c) {
+        if (productTable->cell(c, 0) != header)
+            continue;
+        for (int r = 1; r < productTable->rowCount(); ++r) {
+            const QString value = productTable->cell(c, r);
+            if (!value.isEmpty() && !seen.contains(value)) {
+                seen.insert(value);
+                values.append(value);
+            }
+        }
+    }
+    return values;
+}
+
+QString CatalogueWizard::countText(int n)
+{
+    return QString::number(n) + QStringLiteral(" unique filter items found");
+}
+
+QString CatalogueWizard::refusalText(const QList<Refusal>& refused, int total, const QString& items,
+                                     const QString& verb)
+{
+    QStringList named;
+    for (qsizetype i = 0; i < refused.size() && i < NamedRefusals; ++i)
+        named.append(QStringLiteral("\"%1\" (%2)").arg(refused[i].name, refused[i].reason));
+    QString text = QStringLiteral("%1 of %2 %3 could not be %4: %5")
+                       .arg(refused.size())
+                       .arg(total)
+                       .arg(items, verb, named.join(QStringLiteral("; ")));
+    if (refused.size() > NamedRefusals)
+        text += QStringLiteral("; and %1 more").arg(refused.size() - NamedRefusals);
+    return text + QLatin1Char('.');
+}
+
+bool CatalogueWizard::ui(const std::function<void()>& step) const
+{
+    return platform::UiBridge::call(step);
+}
+
+bool CatalogueWizard::launch(const QString& name, std::function<void(Job&)> work)
+{
+    if (m_busy)
+        return false;
+    m_busy = true;
+    m_links.panel->setBusy(true);
+    auto job = std::make_shared<Job>(m_links.panel->mainSettings(), m_links.panel->typedSettings(), m_links.listSource);
+    WizardJob::launch(
+        name, [job, work = std::move(work)] { work(*job); }, this,
+        [this] {
+            m_busy = false;
+            m_links.panel->setBusy(false);
+            emit jobEnded();
+        });
+    return true;
+}
+
+platform::Result<void> CatalogueWizard::fetch(Job& job, ShopListKind kind, const ShopSettings& settings,
+                                              const QString& attributeId) const
+{
+    const ListDownload download = ShopLists::download(*job.source, kind, settings, attributeId);
+    platform::Result<void> applied = closing;
+    ui([&] { applied = m_links.lists->apply(download); });
+    return applied;
+}
+
+void CatalogueWizard::checkWizardState() const
+{
+    if (!m_links.state->categoriesDone())
+        m_links.panel->message(QString::fromLatin1(PleaseCreateCategoriesText));
+    m_links.panel->setCreateAttributesEnabled(!m_links.state->firstLine().isEmpty());
+}
+
+platform::Result<void> CatalogueWizard::step1(Job& job) const
+{
+    if (auto fetched = fetch(job, ShopListKind::Attributes, job.typed); !fetched)
+        return fetched;
+    platform::Result<void> saved = closing;
+    ui([&] {
+        saved = m_links.panel->saveAttributeList();
+        if (saved)
+            checkWizardState();
+    });
+    return saved;
+}
+
+// --- step 1 ---------------------------------------------------------------------------------------------
+
+bool CatalogueWizard::startStep1()
+{
+    return launch(QStringLiteral("wizardStep1"), [this](Job& job) { runStep1(job); });
+}
+
+void CatalogueWizard::runStep1(Job& job)
+{
+    if (auto done = step1(job); !done && !platform::UiBridge::stopping())
+        ui([&] { m_links.panel->error(done.message()); });
+}
+
+// --- step 2 ---------------------------------------------------------------------------------------------
+
+bool CatalogueWizard::startStep2()
+{
+    const QStringList values = m_links.panel->valueList();
+    return launch(QStringLiteral("wizardStep2"), [this, values](Job& job) { runStep2(job, values); });
+}
+
+void CatalogueWizard::runStep2(Job& job, const QStringList& values)
+{
+    QList<Refusal> refused;
+    int sent = 0;
+    for (const QString& value : values) {
+        if (value.isEmpty())
+            continue;
+        if (platform::UiBridge::stopping())
+            return;
+        const ItemAnswer answer = job.requests.createCategory(value);
+        if (!answer.done())
+            refused.append({value, answer.reason});
+        if (sent++ == 0 && !ui([&] { m_links.panel->setCreateCategoriesEnabled(false); }))
+            return;
+    }
+
+    QString outcome = QString::fromLatin1(CategoriesCompletedText);
+    if (!values.isEmpty()) {
+        platform::Result<void> done = fetch(job, ShopListKind::Categories, job.main);
+        if (platform::UiBridge::stopping())
+            return;
+        ui([&] {
+            if (done)
+                done = m_links.lists->save(ShopListKind::Categories);
+            if (done && refused.isEmpty()) {
+                m_links.state->markCategoriesDone();
+                done = m_links.state->save();
+            }
+            if (!done)
+                m_links.panel->error(done.message());
+        });
+        if (!done)
+            return;
+        if (!refused.isEmpty()) {
+            // The state stays as it was and the step may be run again once the shop takes them.
+            outcome = refusalText(refused, sent, QStringLiteral("categories"), QStringLiteral("created"));
+            ui([&] {
+                m_links.panel->setStatus(outcome);
+                m_links.panel->setCreateCategoriesEnabled(true);
+            });
+        }
+    }
+    if (!ui([&] { m_links.panel->message(outcome); }))
+        return;
+    runStep1(job);
+}
+
+// --- step 3: the attribute job --------------------------------------------------------------------------
+
+bool CatalogueWizard::startAttributeJob()
+{
+    const QString name = m_links.panel->columnText();
+    const QStringList values = m_links.panel->valueList();
+    return launch(QStringLiteral("thread3"), [this, name, values](Job& job) { runAttributeJob(job, name, values); });
+}
+
+std::optional<QString> CatalogueWizard::existingAttributeId(Job& job, const QString& name) const
+{
+    const ListDownload download = ShopLists::download(*job.source, ShopListKind::Attributes, job.main);
+    if (download.failure)
+        return std::nullopt;
+    for (const ListRecord& record : download.records)
+        if (record.name == name)
+            return record.id;
+    return std::nullopt;
+}
+
+void CatalogueWizard::runAttributeJob(Job& job, const QString& name, const QStringList& values)
+{
+    if (name.isEmpty())
+        return;
+    WizardPanel* panel = m_links.panel;
+    auto status = [&](const QString& text) { ui([&] { panel->setStatus(text); }); };
+    if (!ui([&] {
+            panel->setStatus(QString::fromLatin1(TransferringText));
+            panel->setProgress(0);
+            panel->setProgressMaximum(int(values.size()));
+        }))
+        return;
+
+    const ItemAnswer attribute = job.requests.createAttribute(name);
+    QString id = attribute.id;
+    if (attribute.outcome == ItemOutcome::AlreadyThere && id.isEmpty()) {
+        // The shop names no id for a taken name: the attribute of that name in its list is the one.
+        id = existingAttributeId(job, name).value_or(QString());
+    }
+    if (platform::UiBridge::stopping())
+        return;
+    if (!attribute.done() || !isShopId(id)) {
+        const QString reason = attribute.done() ? QStringLiteral("the shop names no id for it") : attribute.reason;
+        status(QStringLiteral("Filter \"%1\" could not be created: %2").arg(name, reason));
+        return;
+    }
+    if (!ui([&] { panel->setAttributeId(id); }))
+        return;
+
+    QList<Refusal> refused;
+    int sent = 0;
+    for (const QString& value : values) {
+        const ItemAnswer term = job.requests.createAttributeTerm(value, id);
+        if (platform::UiBridge::stopping())
+            return;
+        if (term.outcome != ItemOutcome::NotSent)
+            ++sent;
+        if (term.callFailed) {
+            status(QStringLiteral("Transfer stopped at value \"%1\": %2").arg(value, term.reason));
+            return;
+        }
+        if (!term.done())
+            refused.append({value, term.reason});
+        if (!ui([&] { panel->setProgress(panel->progress() + 1); }))
+            return;
+    }
+
+    QString outcome = QString::fromLatin1(FiltersUploadedText);
+    if (!refused.isEmpty())
+        outcome += QLatin1Char(' ') + refusalText(refused, sent, QStringLiteral("values"), QStringLiteral("created"));
+
+    platform::Result<void> terms = fetch(job, ShopListKind::Terms, job.main, id);
+    if (platform::UiBridge::stopping())
+        return;
+    platform::Result<void> termsSaved = closing;
+    ui([&] { termsSaved = m_links.lists->save(ShopListKind::Terms, id); });
+    if (!terms || !termsSaved) {
+        // The term file keeps what it held; the terms in the shop are there all the same.
+        outcome
+            += QStringLiteral(" The values could not be read back: %1").arg((!terms ? terms : termsSaved).message());
+    }
+
+    platform::Result<void> attributes = fetch(job, ShopListKind::Attributes, job.main);
+    if (platform::UiBridge::stopping())
+        return;
+    if (attributes)
+        ui([&] { attributes = panel->saveAttributeList(); });
+    if (!attributes) {
+        status(QStringLiteral("Filters could not be read back from the shop: %1").arg(attributes.message()));
+        return;
+    }
+    status(outcome);
+}
+
+// --- the tag job ----------------------------------------------------------------------------------------
+
+bool CatalogueWizard::startTagJob()
+{
+    return launch(QStringLiteral("thread5"), [this](Job& job) { runTagJob(job); });
+}
+
+void CatalogueWizard::runTagJob(Job& job)
+{
+    WizardPanel* panel = m_links.panel;
+    QStringList values;
+    if (!ui([&] {
+            panel->setStatus(QString::fromLatin1(TransferringText));
+            panel->setProgress(0);
+            values = valueList(m_links.productTable, QStringLiteral("hash"));
+            panel->setValueList(values);
+            panel->setProgressMaximum(int(values.size()));
+        }))
+        return;
+
+    QList<Refusal> refused;
+    for (const QString& value : values) {
+        const ItemAnswer tag = job.requests.createTag(value);
+        if (platform::UiBridge::stopping())
+            return;
+        if (!tag.done())
+            refused.append({value, tag.reason});
+        if (!ui([&] { panel->setProgress(panel->progress() + 1); }))
+            return;
+    }
+
+    platform::Result<void> done = fetch(job, ShopListKind::Tags, job.main);
+    if (platform::UiBridge::stopping())
+        return;
+    if (done)
+        ui([&] { done = m_links.lists->save(ShopListKind::Tags); });
+    if (!done) {
+        ui([&] {
+            panel->setStatus(QStringLiteral("Tags could not be read back from the shop: %1").arg(done.message()));
+        });
+        return;
+    }
+    const QString outcome = refused.isEmpty()
+        ? QString::fromLatin1(TagsUpdatedText)
+        : refusalText(refused, int(values.size()), QStringLiteral("tags"), QStringLiteral("created"));
+    if (!ui([&] { panel->setStatus(outcome); }))
+        return;
+    if (auto synced = step1(job); !synced && !platform::UiBridge::stopping())
+        ui([&] {
+            panel->setStatus(QStringLiteral("Filters could not be read from the shop: %1").arg(synced.message()));
+        });
+}
+
+// --- the shop reset -------------------------------------------------------------------------------------
+
+bool CatalogueWizard::startReset()
+{
+    if (m_busy || !m_links.panel->confirm(QString::fromLatin1(ResetQuestionText)))
+        return false;
+    // The items to delete are the lists as they stand now, not as the shop may hold them.
+    QList<ResetRow> rows;
+    for (ShopListKind kind : {ShopListKind::Attributes, ShopListKind::Categories, ShopListKind::Tags}) {
+        const platform::StringGrid& t = m_links.lists->table(kind);
+        for (int r = 0; r < t.rowCount(); ++r)
+            if (!t.cell(1, r).isEmpty())
+                rows.append({kind, {t.cell(0, r), t.cell(1, r)}});
+    }
+    return launch(QStringLiteral("wizardReset"), [this, rows](Job& job) { runReset(job, rows); });
+}
+
+void CatalogueWizard::runReset(Job& job, const QList<ResetRow>& rows)
+{
+    WizardPanel* panel = m_links.panel;
+    if (!ui([&] { panel->setStatus(QString::fromLatin1(CleaningText)); }))
+        return;
+
+    QList<ResetRow> kept; // not removed from the shop: they stay in the lists
+    QList<Refusal> refused;
+    int sent = 0, gone = 0;
+    for (const ResetRow& row : rows) {
+        ItemAnswer answer;
+        if (!isShopId(row.row.id)) {
+            // It could make the address or the term file name something else: nothing is sent or deleted.
+            answer.reason = QStringLiteral("\"%1\" is no shop id").arg(row.row.id);
+        } else {
+            ++sent;
+            switch (row.kind) {
+            case ShopListKind::Attributes:
+                answer = job.requests.deleteAttribute(row.row.id);
+                break;
+            case ShopListKind::Categories:
+                answer = job.requests.deleteCategory(row.row.id);
+                break;
+            case ShopListKind::Tags:
+            case ShopListKind::Terms:
+                answer = job.requests.deleteTag(row.row.id);
+                break;
+            }
+        }
+        if (platform::UiBridge::stopping())
+            return;
+        if (!answer.done()) {
+            kept.append(row);
+            refused.append({row.row.name, answer.reason});
+            continue;
+        }
+        ++gone;
+        if (row.kind == ShopListKind::Attributes) {
+            const auto file = ShopLists::termsFile(row.row.id);
+            if (!ui([&] { QFile::remove(*file); }))
+                return;
+        }
+    }
+
+    if (sent > 0 && gone == 0) {
+        // A wrong or read-only key, or no shop at all: the local lists still tell what the shop holds.
+        const QString why
+            = QStringLiteral("Nothing could be removed from the shop; the local lists are kept. %1")
+                  .arg(refusalText(refused, int(rows.size()), QStringLiteral("items"), QStringLiteral("removed")));
+        ui([&] {
+            panel->setStatus(why);
+            panel->error(why);
+        });
+        return;
+    }
+
+    platform::Result<void> done;
+    const bool handed = ui([&] {
+        for (ShopListKind kind : {ShopListKind::Attributes, ShopListKind::Categories, ShopListKind::Tags}) {
+            m_links.lists->clearTable(kind);
+            platform::StringGrid& t = m_links.lists->table(kind);
+            QList<ListRecord> stay;
+            for (const ResetRow& row : kept)
+                if (row.kind == kind)
+                    stay.append(row.row);
+            if (!stay.isEmpty()) {
+                // The rows kept, in their order; categories and tags keep their empty last row.
+                const bool lastRow = kind != ShopListKind::Attributes;
+                t.setRowCount(int(stay.size()) + (lastRow ? 1 : 0));
+                for (int i = 0; i < stay.size(); ++i) {
+                    t.setCell(0, i, stay[i].name);
+                    t.setCell(1, i, stay[i].id);
+                }
+            }
+            if (done = m_links.lists->save(kind); !done)
+                break;
+        }
+        if (done) {
+            m_links.state->clear();
+            done = m_links.state->save();
+        }
+        if (done && m_links.upsells) {
+            m_links.upsells->clear();
+            done = m_links.upsells->save();
+        }
+        if (done && m_links.productLog) {
+            m_links.productLog->clear();
+            done = m_links.productLog->save(LocalLogTable::Save::ByUser);
+        }
+        if (!done) {
+            panel->error(done.message());
+            return;
+        }
+        QString text = QString::fromLatin1(CleanedText);
+        if (!refused.isEmpty())
+            text += QLatin1Char(' ')
+                + refusalText(refused, int(rows.size()), QStringLiteral("items"), QStringLiteral("removed"));
+        panel->setStatus(text);
+        panel->setCreateCategoriesEnabled(true);
+    });
+    if (!handed || !done)
+        return;
+    runStep1(job);
+}
+
+} // namespace shop

@@ -1,0 +1,75 @@
+// The order poll as the running program starts it: the hidden "Get orders" button and the Orders menu,
+// against the fake shop, with the order window showing what it did and the product table saved.
+#include "app/ui/Startup.h"
+#include "app/ui/TForm2.h"
+#include "app/ui/Windows.h"
+#include "orders/OrderData.h"
+#include "orders/ui/TForm7.h"
+#include "platform/ProtectedValue.h"
+#include "platform/TableFile.h"
+#include "support/FakeShop.h"
+#include "support/ProgramFolderFixture.h"
+#include "table/Jobs.h"
+
+#include <QAction>
+#include <QJsonArray>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testsupport::FakeShop;
+
+TEST(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
+{
+    qputenv("CORVALENT_NO_STYLE", "1");
+    fixture::ProgramFolderFixture folder;
+    FakeShop shop;
+    ASSERT_TRUE(shop.start());
+    folder.writeStandardFiles(4);
+    folder.writeLines("settings/settings.qzr",
+                      {shop.baseUrl(), shop.key(), platform::ProtectedValue::protect(shop.secret())});
+    folder.writeLines("order_log.txt", {"1"});
+    shop.addOrder(
+        QJsonObject{{"id", 9},
+                    {"number", "W9"},
+                    {"line_items", QJsonArray{QJsonObject{{"sku", "SKU-2"}, {"quantity", 3}, {"price", 4}}}}});
+    {
+        app::Program program(folder.path());
+        ASSERT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
+        app::TForm2* main = program.windows().form2;
+        platform::StringGrid& grid = main->productTable().grid();
+        int row = 1;
+        while (row < grid.rowCount() && grid.cell(2, row) != "SKU-2")
+            ++row;
+        ASSERT_LT(row, grid.rowCount());
+        const int stock = grid.cell(5, row).toInt();
+
+        main->findChild<QPushButton*>("Button1")->click();
+        ASSERT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return folder.exists("orders/WOO_order_W9_.xml"); }, 30000));
+        EXPECT_EQ(grid.cell(5, row), QString::number(stock - 3));
+        EXPECT_EQ(program.windows().form7->findChild<QPlainTextEdit*>("Memo2")->toPlainText(), "1\n9");
+        EXPECT_TRUE(program.windows().form7->findChild<QPlainTextEdit*>("Memo3")->toPlainText().contains(
+            "<WEB_NR>W9</WEB_NR>"));
+        EXPECT_EQ(folder.read("order_log.txt"), "1\r\n9\r\n");
+        // The decrease is saved with the table, so it survives closing the program.
+        platform::Result<platform::CsvLoad> saved = platform::loadCsv(folder.file("settings/wc_data.csv"));
+        ASSERT_TRUE(saved.ok());
+        bool found = false;
+        for (const platform::CellRow& r : saved->rows) {
+            if (r.cell(2) == "SKU-2") {
+                found = true;
+                EXPECT_EQ(r.cell(5), QString::number(stock - 3));
+            }
+        }
+        EXPECT_TRUE(found);
+
+        // The menu item starts the same poll: nothing new now, only the list is asked for.
+        shop.clearRequests();
+        main->findChild<QAction*>("GetdOrders1")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shop.requestCount() == 1 && table::Jobs::running() == 0; }, 30000));
+        EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
+    }
+    qunsetenv("CORVALENT_NO_STYLE");
+}
