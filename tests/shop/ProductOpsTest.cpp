@@ -497,7 +497,6 @@ public:
         ++sent;
         return answer;
     }
-    platform::HttpFailure lastFailure() const override { return platform::HttpFailure::None; }
     platform::HttpResponse answer;
     int sent = 0;
 };
