@@ -73,6 +73,7 @@ public:
     virtual void setFilterDropDowns(bool on) = 0;   // "Show Filters in maingrid"
     virtual void setRowKeys(bool on) = 0;           // Del / Ins keys delete and insert rows
     virtual void setTableLocked(bool locked) = 0;   // a job disables the table
+    virtual bool tableLocked() const = 0;
     virtual int& rowCounter() = 0;                  // the count of the last select-all/deselect-all
 
     // Named actions: the start action (Button3), "Update Changes" (Button12), "Get orders" (Button1).

@@ -397,7 +397,7 @@ TEST(MainWindowFiles, MenuSaveExportAndRevisionFolder)
 
 } // namespace
 
-#include "app/ui/FindBar.h"
+#include "table/ui/FindBar.h"
 
 #include <QLineEdit>
 
@@ -410,7 +410,7 @@ TEST(MainWindowSearch, FindBarWalksTheMatchesAndCountsThem)
     folder.writeStandardFiles(20);
     app::Program program(folder.path());
     app::TForm2* main = program.windows().form2;
-    auto* bar = main->findChild<app::FindBar*>("FindBar");
+    auto* bar = main->findChild<table::FindBar*>("FindBar");
     ASSERT_NE(bar, nullptr);
     main->findChild<QLineEdit*>("FindText")->setText(QStringLiteral("product 1"));
     bar->findNext(); // Product 1, Product 10 ... Product 19: 11 titles

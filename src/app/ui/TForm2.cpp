@@ -1,7 +1,7 @@
 #include "app/ui/TForm2.h"
 
 #include "app/ui/BusyStrip.h"
-#include "app/ui/FindBar.h"
+#include "table/ui/FindBar.h"
 #include "app/FolderOpener.h"
 #include "app/ui/Windows.h"
 #include "platform/Dialogs.h"
@@ -145,7 +145,7 @@ void TForm2::buildControls()
     m_view->setListItemsProvider([this](int column, int) { return m_table.listItems(column); });
     layout->addWidget(m_view, 1);
 
-    m_findBar = named(new FindBar(m_table.grid(), *m_view, central), "FindBar");
+    m_findBar = named(new table::FindBar(m_table.grid(), *m_view, central), "FindBar");
     layout->addWidget(m_findBar);
 
     auto* bottom = new QHBoxLayout();
@@ -568,6 +568,7 @@ void TForm2::setRowKeys(bool on)
 
 void TForm2::setTableLocked(bool locked)
 {
+    m_tableLocked = locked;
     m_view->setEnabled(!locked);
 }
 

@@ -20,10 +20,13 @@ namespace platform {
 class GridView;
 }
 
+namespace table {
+class FindBar;
+}
+
 namespace app {
 
 class BusyStrip;
-class FindBar;
 
 // The main window: the product table, the shared status controls, the menus from which every other
 // window and job is reached, and the hidden controls holding the shop connection and other state.
@@ -51,6 +54,7 @@ public:
     void setFilterDropDowns(bool on) override;
     void setRowKeys(bool on) override;
     void setTableLocked(bool locked) override;
+    bool tableLocked() const override { return m_tableLocked; }
     int& rowCounter() override { return m_rowCounter; }
     void startAction() override { Button3Click(); }
     void updateChanges() override { Button12Click(); }
@@ -115,6 +119,7 @@ private:
     table::ProductFile m_file;
     table::MainFormHooks m_hooks;
     int m_rowCounter = 0;
+    bool m_tableLocked = false;
     int m_progressMaximum = 0;
     int m_progressPosition = 0;
     bool m_filterDropDowns = false;
@@ -126,7 +131,7 @@ private:
     QProgressBar* m_progress = nullptr;
     QPushButton* m_button11 = nullptr;
     QLabel* m_label3 = nullptr;
-    FindBar* m_findBar = nullptr;
+    table::FindBar* m_findBar = nullptr;
     QLineEdit* m_edit1 = nullptr;
     QLineEdit* m_edit2 = nullptr;
     QLineEdit* m_edit3 = nullptr;

@@ -6,7 +6,6 @@
 #include "app/ui/TForm2.h"
 #include "app/TForm6.h"
 #include "app/TForm8.h"
-#include "app/TForm9.h"
 #include "orders/OrderData.h"
 #include "orders/ui/TForm7.h"
 #include "shop/ui/TForm10.h"
@@ -15,6 +14,7 @@
 #include "shop/ui/TForm3.h"
 #include "shop/ui/TForm4.h"
 #include "shop/ui/TForm5.h"
+#include "shop/ui/TForm9.h"
 
 #include <QWindow>
 
@@ -62,7 +62,9 @@ Windows& createWindows()
     w.orderData = new orders::OrderData();
     w.form7 = new orders::TForm7(*w.orderData);
     w.form8 = new TForm8(main);
-    w.form9 = new TForm9(main);
+    w.form9 = new shop::TForm9(main, &w.form3->lists().attributeTable(), [form2 = w.form2] {
+        return form2->shopSettings();
+    });
     w.form10 = new shop::TForm10(&w.form2->productTable().grid());
     w.form11 = new shop::TForm11(&w.form2->productTable().grid());
     w.form13 = new shop::TForm13();

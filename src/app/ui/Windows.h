@@ -9,7 +9,6 @@ namespace app {
 class TForm2;
 class TForm6;
 class TForm8;
-class TForm9;
 } // namespace app
 
 namespace orders {
@@ -21,6 +20,7 @@ namespace shop {
 class TForm3;
 class TForm4;
 class TForm5;
+class TForm9;
 class TForm10;
 class TForm11;
 class TForm13;
@@ -38,7 +38,7 @@ struct Windows
     TForm6* form6 = nullptr;
     orders::TForm7* form7 = nullptr;
     TForm8* form8 = nullptr;
-    TForm9* form9 = nullptr;
+    shop::TForm9* form9 = nullptr;
     shop::TForm10* form10 = nullptr;
     shop::TForm11* form11 = nullptr;
     shop::TForm13* form13 = nullptr;

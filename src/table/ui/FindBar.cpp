@@ -1,4 +1,4 @@
-#include "app/ui/FindBar.h"
+#include "table/ui/FindBar.h"
 
 #include "platform/StringGrid.h"
 #include "table/GridSearch.h"
@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-namespace app {
+namespace table {
 
 FindBar::FindBar(platform::StringGrid& grid, QTableView& view, QWidget* parent)
     : QWidget(parent)
@@ -103,4 +103,4 @@ void FindBar::go(int step)
     m_result->setText(QStringLiteral("(%1 of %2)").arg(m_at + 1).arg(m_found.size()));
 }
 
-} // namespace app
+} // namespace table

@@ -13,7 +13,7 @@ namespace platform {
 class StringGrid;
 }
 
-namespace app {
+namespace table {
 
 // The search bar under the product table: finds text in the shown cells and moves the cursor there.
 class FindBar : public QWidget
@@ -42,4 +42,4 @@ private:
     bool m_stale = true;
 };
 
-} // namespace app
+} // namespace table
