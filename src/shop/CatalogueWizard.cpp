@@ -78,15 +78,23 @@ QString CatalogueWizard::countText(int n)
 QString CatalogueWizard::refusalText(const QList<Refusal>& refused, int total, const QString& items,
                                      const QString& verb)
 {
+    // One reason for all (a key that may not write) is said once, after the names.
+    bool oneReason = true;
+    for (const Refusal& r : refused)
+        oneReason = oneReason && r.reason == refused.first().reason;
     QStringList named;
-    for (qsizetype i = 0; i < refused.size() && i < NamedRefusals; ++i)
-        named.append(QStringLiteral("\"%1\" (%2)").arg(refused[i].name, refused[i].reason));
+    for (qsizetype i = 0; i < refused.size() && i < NamedRefusals; ++i) {
+        const QString name = QStringLiteral("\"%1\"").arg(refused[i].name);
+        named.append(oneReason ? name : QStringLiteral("%1 (%2)").arg(name, refused[i].reason));
+    }
     QString text = QStringLiteral("%1 of %2 %3 could not be %4: %5")
                        .arg(refused.size())
                        .arg(total)
-                       .arg(items, verb, named.join(QStringLiteral("; ")));
+                       .arg(items, verb, named.join(oneReason ? QStringLiteral(", ") : QStringLiteral("; ")));
     if (refused.size() > NamedRefusals)
-        text += QStringLiteral("; and %1 more").arg(refused.size() - NamedRefusals);
+        text += QStringLiteral(" and %1 more").arg(refused.size() - NamedRefusals);
+    if (oneReason && !refused.isEmpty())
+        text += QStringLiteral(" (%1)").arg(refused.first().reason);
     return text + QLatin1Char('.');
 }
 

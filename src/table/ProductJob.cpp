@@ -119,6 +119,11 @@ bool RowClaims::claimed(const void* table, platform::StringGrid::RowId row)
 
 // --- the frame ------------------------------------------------------------------------------------------
 
+bool ProductJob::tableLocked()
+{
+    return lockingJobs.load() > 0;
+}
+
 ProductJob* ProductJob::launch(MainForm& main, JobSpec spec)
 {
     auto* job = new ProductJob(main, std::move(spec));

@@ -98,6 +98,8 @@ class ProductJob : public QThread {
 public:
     // Creates the job and starts it; it deletes itself when it has ended and is tracked by Jobs.
     static ProductJob* launch(MainForm& main, JobSpec spec);
+    // True while a job that locks the table runs: tools that change ticks, cells or columns then wait.
+    static bool tableLocked();
 
     // Rows examined per hand-over while looking for the next taken row, so that a long table without
     // taken rows never holds the user-interface thread for long.

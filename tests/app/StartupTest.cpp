@@ -9,6 +9,7 @@
 #include "platform/ui/GridView.h"
 #include "support/ProgramFolderFixture.h"
 #include "table/ProductColumn.h"
+#include "tools/ui/TForm8.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -88,6 +89,9 @@ TEST_F(Startup, AFirstStartOnTheDemoFolderShowsNoErrorBox)
     app::Program program(folder.path());
     EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
     EXPECT_GT(program.windows().form2->productTable().grid().rowCount(), 1);
+    // The grid tools read their templates and synonym lists when shown.
+    program.windows().form8->show();
+    EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
 }
 
 TEST(ErrorBoxes, CarryTheProgramsName)

@@ -155,7 +155,8 @@ TEST_F(CatalogueWizardTest, Step2RefusedByAReadOnlyKeyIsNoSuccess)
     EXPECT_FALSE(QFile::exists(file("settings/shop_wizzard.txt")));
     EXPECT_TRUE(shop.categories().isEmpty());
     ASSERT_EQ(dialogs.infos.size(), 2);
-    EXPECT_TRUE(dialogs.infos[0].startsWith("3 of 3 categories could not be created: \"Chairs\" (HTTP status 401"))
+    EXPECT_TRUE(dialogs.infos[0].startsWith(
+        "3 of 3 categories could not be created: \"Chairs\", \"Tables\", \"Lamps\" (HTTP status 401"))
         << dialogs.infos[0].toStdString();
     EXPECT_TRUE(dialogs.infos[0].contains("does not have write permissions"));
     EXPECT_EQ(dialogs.infos[1], CatalogueWizard::PleaseCreateCategoriesText);
@@ -305,7 +306,7 @@ TEST_F(CatalogueWizardTest, TagsRefusedAreNamedInsteadOfSuccess)
 {
     useReadOnlyKey();
     run("Button16");
-    EXPECT_TRUE(status().startsWith("3 of 3 tags could not be created: \"h1\" (HTTP status 401"))
+    EXPECT_TRUE(status().startsWith("3 of 3 tags could not be created: \"h1\", \"h2\", \"h3\" (HTTP status 401"))
         << status().toStdString();
     EXPECT_TRUE(shop.tags().isEmpty());
 }

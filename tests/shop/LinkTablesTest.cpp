@@ -2,9 +2,9 @@
 #include "ShopTestSupport.h"
 #include "shop/CrossSellTable.h"
 #include "shop/LocalLookups.h"
+#include "shop/UpsellTable.h"
 #include "shop/ui/TForm10.h"
 #include "shop/ui/TForm11.h"
-#include "shop/UpsellTable.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>

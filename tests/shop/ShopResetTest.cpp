@@ -143,7 +143,8 @@ TEST_F(ShopResetTest, WhenNothingWasRemovedNothingLocalChanges)
     EXPECT_EQ(hashes(), before);
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.first().startsWith("Nothing could be removed from the shop; the local lists are kept."));
-    EXPECT_TRUE(dialogs.errors.first().contains("6 of 6 items could not be removed"));
+    EXPECT_TRUE(dialogs.errors.first().contains(
+        "6 of 6 items could not be removed: \"Size\", \"Colour\", \"Chairs\" and 3 more (HTTP status 401"));
     EXPECT_TRUE(dialogs.errors.first().contains("does not have write permissions"));
     EXPECT_EQ(status(), dialogs.errors.first());
     EXPECT_EQ(shop.attributes().size(), 3);

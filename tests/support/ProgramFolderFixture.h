@@ -24,10 +24,18 @@ public:
         return answer;
     }
 
+    Answer warningOkCancel(QWidget*, const QString& message) override
+    {
+        warnings.append(message);
+        return warningAnswer;
+    }
+
     QStringList errors;
     QStringList informations;
     QStringList questions;
+    QStringList warnings;
     Answer answer = Answer::Yes;
+    Answer warningAnswer = Answer::Ok;
 };
 
 // A browser that only records what it was asked to open (web addresses only, as the real one).

@@ -1,6 +1,7 @@
 // The product table's logic on a real table file: load set-up, stamps, ticks, editors, filters, shading.
 #include "table/ProductTable.h"
 
+#include "support/FakeStatusLine.h"
 #include "support/ProgramFolderFixture.h"
 #include "table/MainForm.h"
 #include "table/ProductColumn.h"
@@ -14,31 +15,7 @@ using table::ProductTable;
 
 namespace {
 
-// The status controls, remembered.
-class FakeStatus : public table::StatusLine
-{
-public:
-    void setStatusText(const QString& t) override
-    {
-        text = t;
-        visible = true;
-    }
-    void hideStatus() override { visible = false; }
-    QString statusText() const override { return text; }
-    bool statusVisible() const override { return visible; }
-    void setBusy(bool b) override { isBusy = b; }
-    bool busy() const override { return isBusy; }
-    void setProgressMaximum(int m) override { maximum = m; }
-    void setProgressPosition(int p) override { position = p; }
-    int progressMaximum() const override { return maximum; }
-    int progressPosition() const override { return position; }
-
-    QString text;
-    bool visible = false;
-    bool isBusy = false;
-    int maximum = -1;
-    int position = -1;
-};
+using FakeStatus = fixture::FakeStatusLine;
 
 class ProductTableTest : public ::testing::Test
 {

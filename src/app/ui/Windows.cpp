@@ -5,7 +5,6 @@
 #include "app/ui/ShopOperations.h"
 #include "app/ui/TForm2.h"
 #include "app/TForm6.h"
-#include "app/TForm8.h"
 #include "orders/OrderData.h"
 #include "orders/ui/TForm7.h"
 #include "shop/ui/TForm10.h"
@@ -15,6 +14,7 @@
 #include "shop/ui/TForm4.h"
 #include "shop/ui/TForm5.h"
 #include "shop/ui/TForm9.h"
+#include "tools/ui/TForm8.h"
 
 #include <QWindow>
 
@@ -61,7 +61,7 @@ Windows& createWindows()
     w.form6 = new TForm6(main);
     w.orderData = new orders::OrderData();
     w.form7 = new orders::TForm7(*w.orderData);
-    w.form8 = new TForm8(main);
+    w.form8 = new tools::TForm8(tools::GridToolsHost::of(main));
     w.form9 = new shop::TForm9(main, &w.form3->lists().attributeTable(), [form2 = w.form2] {
         return form2->shopSettings();
     });

@@ -8,8 +8,11 @@ namespace app {
 
 class TForm2;
 class TForm6;
-class TForm8;
 } // namespace app
+
+namespace tools {
+class TForm8;
+} // namespace tools
 
 namespace orders {
 class OrderData;
@@ -37,7 +40,7 @@ struct Windows
     shop::TForm5* form5 = nullptr;
     TForm6* form6 = nullptr;
     orders::TForm7* form7 = nullptr;
-    TForm8* form8 = nullptr;
+    tools::TForm8* form8 = nullptr;
     shop::TForm9* form9 = nullptr;
     shop::TForm10* form10 = nullptr;
     shop::TForm11* form11 = nullptr;

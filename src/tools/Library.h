@@ -1,5 +1,0 @@
-#pragma once
-
-// Namespace of the tools library.
-namespace tools {
-} // namespace tools

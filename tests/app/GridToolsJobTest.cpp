@@ -1,0 +1,112 @@
+// The grid tools window on the running program: shown by the main window, writing its status label and
+// progress bar, and refusing to change ticks while a job has the product table locked.
+#include "app/ui/Startup.h"
+#include "app/ui/TForm2.h"
+#include "app/ui/Windows.h"
+#include "platform/UiBridge.h"
+#include "support/ProgramFolderFixture.h"
+#include "table/Jobs.h"
+#include "table/ProductJob.h"
+#include "tools/GridTools.h"
+#include "tools/ui/TForm8.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <atomic>
+#include <gtest/gtest.h>
+
+using fixture::ProgramFolderFixture;
+
+namespace {
+
+constexpr int waitMs = 10000;
+
+class GridToolsOnTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("CORVALENT_NO_STYLE", "1");
+        folder.writeStandardFiles(20);
+        program = std::make_unique<app::Program>(folder.path());
+        main = program->windows().form2;
+        form8 = program->windows().form8;
+    }
+    void TearDown() override
+    {
+        program.reset();
+        qunsetenv("CORVALENT_NO_STYLE");
+    }
+    platform::StringGrid& grid() { return main->productTable().grid(); }
+    QList<int> ticked()
+    {
+        QList<int> out;
+        for (int r = 1; r < grid().rowCount(); ++r)
+            if (grid().ticked(r))
+                out.append(r);
+        return out;
+    }
+    QLabel* label21() { return main->findChild<QLabel*>("Label21"); }
+
+    ProgramFolderFixture folder;
+    std::unique_ptr<app::Program> program;
+    app::TForm2* main = nullptr;
+    tools::TForm8* form8 = nullptr;
+};
+
+TEST_F(GridToolsOnTheProgram, GridToolsButtonShowsTheWindowWhoseCheckAllWritesTheMainStatus)
+{
+    main->findChild<QPushButton*>("Button11")->click();
+    ASSERT_TRUE(form8->isVisible());
+    form8->findChild<QPushButton*>("Button1")->click();
+    EXPECT_EQ(label21()->text(), "20 rows selected.");
+    EXPECT_TRUE(label21()->isVisible());
+    EXPECT_EQ(main->findChild<QProgressBar*>("ProgressBar1")->maximum(), 20);
+    EXPECT_EQ(main->rowCounter(), 20);
+    form8->findChild<QPushButton*>("Button27")->click();
+    EXPECT_EQ(label21()->text(), "0 rows selected with 0 price");
+    EXPECT_EQ(main->progressMaximum(), 0);
+    EXPECT_EQ(main->rowCounter(), 0);
+}
+
+TEST_F(GridToolsOnTheProgram, CheckAllDuringAJobThatLocksTheTableChangesNoTick)
+{
+    grid().setTicked(2, true);
+    grid().setTicked(4, true);
+    std::atomic<bool> arrived{false};
+    std::atomic<bool> open{false};
+    table::JobSpec spec;
+    spec.className = QStringLiteral("thread9");
+    spec.statusText = QStringLiteral("Deleting products, please wait...");
+    spec.doneVerb = QStringLiteral("Deleted");
+    spec.lockTable = true;
+    spec.rows = table::RowChoice::Ticked;
+    spec.makeOperation = [&](bool) -> table::RowOperation {
+        return [&](platform::StringGrid::RowId) -> platform::Result<void> {
+            arrived = true;
+            while (!open && !platform::UiBridge::stopping())
+                QThread::msleep(5);
+            return {};
+        };
+    };
+    QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
+    table::ProductJob::launch(*main, spec);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.load(); }, waitMs));
+    ASSERT_TRUE(table::ProductJob::tableLocked());
+
+    form8->show();
+    form8->findChild<QPushButton*>("Button1")->click();
+    EXPECT_EQ(label21()->text(), tools::GridTools::JobRunningText);
+    EXPECT_EQ(ticked(), (QList<int>{2, 4}));
+
+    open = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, waitMs));
+    EXPECT_FALSE(table::ProductJob::tableLocked());
+    form8->findChild<QPushButton*>("Button1")->click();
+    EXPECT_EQ(label21()->text(), "20 rows selected.");
+}
+
+} // namespace
