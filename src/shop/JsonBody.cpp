@@ -33,6 +33,12 @@ JsonObject& JsonObject::add(const QString& key, const QString& value)
     return *this;
 }
 
+JsonObject& JsonObject::addBool(const QString& key, bool value)
+{
+    m_members.append({key, value ? QByteArray("true") : QByteArray("false")});
+    return *this;
+}
+
 JsonObject& JsonObject::add(const QString& key, const JsonObject& value)
 {
     m_members.append({key, value.toJson()});

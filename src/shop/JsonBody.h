@@ -19,6 +19,8 @@ public:
     JsonObject& add(const QString& key, const char* value) { return add(key, QString::fromUtf8(value)); }
     JsonObject& add(const QString& key, const JsonObject& value);
     JsonObject& add(const QString& key, const JsonArray& value);
+    // A JSON true or false, for the few members the shop tests with a strict comparison.
+    JsonObject& addBool(const QString& key, bool value);
 
     qsizetype size() const { return m_members.size(); }
     QByteArray toJson() const;

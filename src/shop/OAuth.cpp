@@ -99,15 +99,18 @@ QString baseString(const QString& method, const QString& url, const Parameters& 
     return method.toUpper() + '&' + encode(parts.base) + '&' + encode(joined.join('&'));
 }
 
-QString signature(const QString& baseString, const QString& consumerSecret, const QString& tokenSecret)
+QString signature(const QString& baseString, const QString& consumerSecret, const QString& tokenSecret,
+                  SigningKey keying)
 {
-    const QByteArray key = (encode(consumerSecret) + '&' + encode(tokenSecret)).toLatin1();
+    const QByteArray key = keying == SigningKey::BareSecret
+        ? consumerSecret.toUtf8()
+        : (encode(consumerSecret) + '&' + encode(tokenSecret)).toLatin1();
     return QString::fromLatin1(
         QMessageAuthenticationCode::hash(baseString.toLatin1(), key, QCryptographicHash::Sha1).toBase64());
 }
 
 QString signedUrl(const QString& method, const QString& url, const QString& consumerKey, const QString& consumerSecret,
-                  const Stamp& stamp)
+                  const Stamp& stamp, SigningKey key)
 {
     const Parameters params{
         {QStringLiteral("oauth_consumer_key"), consumerKey},
@@ -115,7 +118,7 @@ QString signedUrl(const QString& method, const QString& url, const QString& cons
         {QStringLiteral("oauth_signature_method"), QStringLiteral("HMAC-SHA1")},
         {QStringLiteral("oauth_timestamp"), QString::number(stamp.timestamp)},
     };
-    const QString sig = signature(baseString(method, url, params), consumerSecret);
+    const QString sig = signature(baseString(method, url, params), consumerSecret, {}, key);
     QString out = url;
     out += url.contains('?') ? '&' : '?';
     for (const auto& [name, value] : params)

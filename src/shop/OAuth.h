@@ -28,13 +28,18 @@ QString encode(const QString& text);
 // URL plus extra, decoded, encoded again and sorted.
 QString baseString(const QString& method, const QString& url, const Parameters& extra);
 
+// How the signature is keyed: the standard's encoded secrets joined by "&", or the bare consumer secret
+// (what WooCommerce's legacy v1 and v2 routes verify).
+enum class SigningKey { SecretAndToken, BareSecret };
+
 // Base64 of HMAC-SHA1 over the base string, keyed with the encoded secrets joined by "&".
-QString signature(const QString& baseString, const QString& consumerSecret, const QString& tokenSecret = {});
+QString signature(const QString& baseString, const QString& consumerSecret, const QString& tokenSecret = {},
+                  SigningKey key = SigningKey::SecretAndToken);
 
 // The URL with oauth_consumer_key, oauth_nonce, oauth_signature_method, oauth_timestamp and oauth_signature
 // added to its query.
 QString signedUrl(const QString& method, const QString& url, const QString& consumerKey, const QString& consumerSecret,
-                  const Stamp& stamp);
+                  const Stamp& stamp, SigningKey key = SigningKey::SecretAndToken);
 
 } // namespace oauth
 } // namespace shop

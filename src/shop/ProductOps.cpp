@@ -336,7 +336,11 @@ Result<void> ProductOps::CheckProductIdRow(RowId row)
     const Result<void> read = readRow(grid, row, [&] { sku = grid.cellById(row, Column::Sku); });
     if (!read)
         return read;
-    const Result<SkuMatch> match = GetProductIdBySku(sku.trimmed());
+    Result<SkuMatch> match = GetProductIdBySku(sku.trimmed());
+    // The insert sends "#" and "~" rewritten; a product inserted so is known by that form.
+    const QString sent = shopSkuForm(sku.trimmed());
+    if (match && !match->known && sent != sku.trimmed())
+        match = GetProductIdBySku(sent);
     if (!match)
         return match.error(); // the id the row has stays
     return onUi([&] {
@@ -425,10 +429,17 @@ Result<void> ProductOps::UpdateProduct(const ProductUpdateInput& in, const Produ
 
 Result<SkuMatch> ProductOps::GetProductIdBySku(const QString& sku)
 {
+    // The legacy route carries only plain SKUs, and a shop of WooCommerce 9 or later has none at all.
+    if (m_noLegacyApi || !legacySkuRouteTakes(sku))
+        return GetProductIdBySkuRest(sku);
     const Result<ShopCall> call = shopCall(RequestKind::GetProductIdBySku, sku);
     if (!call)
         return call.error();
     const Result<ShopAnswer> answer = m_request.send(*call);
+    if (legacyRouteMissing(m_request.lastStatus(), m_request.lastErrorCode())) {
+        m_noLegacyApi = true;
+        return GetProductIdBySkuRest(sku);
+    }
     if (!answer)
         return answer.error();
     if (answer->status() == 404 && errorCode(*answer) == QLatin1String(UnknownSkuCode))
@@ -440,7 +451,33 @@ Result<SkuMatch> ProductOps::GetProductIdBySku(const QString& sku)
         return records.error();
     if (records->isEmpty())
         return SkuMatch{false, {}};
-    const ShopRecord& product = records->first();
+    return matchedProduct(records->first());
+}
+
+Result<SkuMatch> ProductOps::GetProductIdBySkuRest(const QString& sku)
+{
+    const Result<ShopCall> call = shopCall(RequestKind::GetProductIdBySkuRest, sku);
+    if (!call)
+        return call.error();
+    const Result<ShopAnswer> answer = m_request.send(*call);
+    if (!answer)
+        return answer.error();
+    if (answer->status() >= 400)
+        return refused(*answer);
+    const Result<QList<ShopRecord>> records = answer->records();
+    if (!records)
+        return records.error();
+    // The shop reads "," in the parameter as a list of SKUs: only the product with this very SKU counts.
+    for (const ShopRecord& product : *records) {
+        const Result<QString> found = product.field(QStringLiteral("sku"));
+        if (found && found->compare(sku, Qt::CaseInsensitive) == 0)
+            return matchedProduct(product);
+    }
+    return SkuMatch{false, {}};
+}
+
+Result<SkuMatch> ProductOps::matchedProduct(const ShopRecord& product)
+{
     const Result<QString> id = product.field(QStringLiteral("id"));
     if (!id)
         return id.error();
@@ -509,11 +546,19 @@ Result<QString> ProductOps::InsertProduct(const ProductInsertInput& in)
     if (!handed)
         return handed.error();
 
-    Result<ShopCall> call = shopCall(RequestKind::InsertProduct);
+    Result<ShopCall> call = shopCall(m_noLegacyApi ? RequestKind::InsertProductRest : RequestKind::InsertProduct);
     if (!call)
         return call.error();
-    call->body = productInsertBody(in, categoryId, tagId);
-    const Result<ShopAnswer> answer = m_request.send(*call);
+    call->body
+        = m_noLegacyApi ? productInsertRestBody(in, categoryId, tagId) : productInsertBody(in, categoryId, tagId);
+    Result<ShopAnswer> answer = m_request.send(*call);
+    if (!m_noLegacyApi && legacyRouteMissing(m_request.lastStatus(), m_request.lastErrorCode())) {
+        // A shop without the legacy API: the REST route creates the same product.
+        m_noLegacyApi = true;
+        call = shopCall(RequestKind::InsertProductRest);
+        call->body = productInsertRestBody(in, categoryId, tagId);
+        answer = m_request.send(*call);
+    }
     if (!answer)
         return answer.error();
     const Result<QList<ShopRecord>> records = answer->records(call->root);

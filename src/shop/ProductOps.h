@@ -107,6 +107,8 @@ public:
     platform::Result<void> UpdateProduct(const ProductUpdateInput& in, const ProductUpdateLookups& lookups);
     // GET of the product of a SKU (sent as given, as one path segment); records a new id in the product log.
     platform::Result<SkuMatch> GetProductIdBySku(const QString& sku);
+    // The same through the REST route, which finds any SKU.
+    platform::Result<SkuMatch> GetProductIdBySkuRest(const QString& sku);
     platform::Result<DeleteOutcome> DeleteProduct(const QString& id);
     // POST of the attribute values; marks the product "A" in the product log when the shop took them.
     platform::Result<void> UpdateProductAttributes(const QString& id, const QList<AttributeValue>& columns);
@@ -114,6 +116,8 @@ public:
     platform::Result<QString> InsertProduct(const ProductInsertInput& in);
 
 private:
+    // The id of a product the shop found by SKU, its permalink added to the product log when new.
+    platform::Result<SkuMatch> matchedProduct(const ShopRecord& product);
     struct UpdateAnswer;
 
     QString stampNow() const;
@@ -126,6 +130,7 @@ private:
     ProductOpsContext m_context;
     platform::StampFormat m_stamps;
     ShopRequest m_request;
+    bool m_noLegacyApi = false; // the shop answered a legacy route with "no such route" once: REST from then on
 };
 
 } // namespace shop

@@ -274,8 +274,34 @@ JsonObject productInsertBody(const ProductInsertInput& in, const QString& catego
         .add("short_description", in.shortDescription)
         .add("in_stock", "false")
         .add("categories", JsonArray().append(categoryId))
-        .add("tags", JsonArray().append(tagId));
+        .add("tags", JsonArray().append(tagId))
+        // Without these the shop strips tags, line breaks and "%XX" from the descriptions it stores.
+        .addBool("enable_html_description", true)
+        .addBool("enable_html_short_description", true);
     return JsonObject().add("product", product);
+}
+
+JsonObject productInsertRestBody(const ProductInsertInput& in, const QString& categoryId, const QString& tagId)
+{
+    const QString price = decimalPoint(in.price);
+    // The same product as the legacy insert, in the REST API's member names (it keeps the texts as sent).
+    JsonArray categories;
+    if (!categoryId.trimmed().isEmpty())
+        categories.append(JsonObject().add("id", categoryId));
+    JsonArray tags;
+    if (!tagId.trimmed().isEmpty())
+        tags.append(JsonObject().add("id", tagId));
+    JsonObject product;
+    product.add("sku", shopSkuForm(in.sku))
+        .add("name", in.title)
+        .add("reviews_allowed", "false")
+        .add("regular_price", price)
+        .add("description", in.description)
+        .add("short_description", in.shortDescription)
+        .add("stock_status", "outofstock")
+        .add("categories", categories)
+        .add("tags", tags);
+    return product;
 }
 
 } // namespace shop

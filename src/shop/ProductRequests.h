@@ -101,5 +101,7 @@ struct ProductInsertInput {
 QString categoryIdByName(const platform::StringGrid& categories, const QString& name);
 
 JsonObject productInsertBody(const ProductInsertInput& in, const QString& categoryId, const QString& tagId);
+// The same insert for the REST route (a shop without the legacy API): POST /wp-json/wc/v3/products.
+JsonObject productInsertRestBody(const ProductInsertInput& in, const QString& categoryId, const QString& tagId);
 
 } // namespace shop

@@ -23,6 +23,8 @@ class ShopListSource {
 public:
     virtual ~ShopListSource() = default;
     virtual platform::Result<ListRecords> fetchList(const ShopSettings& settings, const ShopCall& call) = 0;
+    // Whether the last call's answer said its route does not exist (see legacyRouteMissing).
+    virtual bool lastCallFoundNoRoute() const { return false; }
 };
 
 } // namespace shop

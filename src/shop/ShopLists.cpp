@@ -132,15 +132,25 @@ ListDownload ShopLists::download(ShopListSource& source, ShopListKind kind, cons
         return result;
     }
     result.started = true;
-    const int pages = isPaged(kind) ? MaxPages : 1;
+    RequestKind request = requestOf(kind);
+    int pages = isPaged(kind) ? MaxPages : 1;
     for (int page = 1; page <= pages; ++page) {
-        const auto call = shopCall(requestOf(kind), kind == ShopListKind::Terms ? attributeId : QString(), page);
+        const auto call = shopCall(request, kind == ShopListKind::Terms ? attributeId : QString(), page);
         if (!call) {
             result.failure = call.error();
             return result;
         }
         ++result.requests;
         auto records = source.fetchList(settings, *call);
+        if (!records && isLegacyPath(call->path) && source.lastCallFoundNoRoute()) {
+            // A shop without the legacy API (WooCommerce 9 and later): the REST list of the same meaning.
+            request = kind == ShopListKind::Attributes ? RequestKind::FetchShopFiltersRest
+                                                       : RequestKind::FetchCategoriesRest;
+            pages = kind == ShopListKind::Categories ? MaxPages : 1;
+            page = 0;
+            result.records.clear();
+            continue;
+        }
         if (!records) {
             result.failure = records.error();
             return result;

@@ -75,6 +75,15 @@ KindRecipe recipe(RequestKind kind)
         return {Method::Get, "/wp-json/wc/v2/orders/?status=completed", "", KindRecipe::NoId, false, "", false};
     case K::ExportOrderXml:
         return {Method::Get, "/wp-json/wc/v2/orders/", "", KindRecipe::WithId, false, "", false};
+    case K::GetProductIdBySkuRest:
+        return {Method::Get, "/wp-json/wc/v3/products?sku=", "", KindRecipe::WithSku, false, "", false};
+    case K::InsertProductRest:
+        return {Method::Post, "/wp-json/wc/v3/products", "", KindRecipe::NoId, false, "", false};
+    case K::FetchShopFiltersRest:
+        return {Method::Get, "/wp-json/wc/v3/products/attributes", "", KindRecipe::NoId, false, "", false};
+    case K::FetchCategoriesRest:
+        return {Method::Get, "/wp-json/wc/v3/products/categories?per_page=100&page=", "", KindRecipe::NoId, true, "",
+                false};
     }
     return {Method::Get, "/", "", KindRecipe::NoId, false, "", false};
 }
@@ -132,7 +141,7 @@ Result<ShopCall> shopCall(RequestKind kind, const QString& id, int page)
         call.path += QString::number(page);
     if (r.forceBody)
         call.body = JsonObject().add(QStringLiteral("force"), QStringLiteral("true"));
-    if (kind == RequestKind::GetProductIdBySku) {
+    if (kind == RequestKind::GetProductIdBySku || kind == RequestKind::GetProductIdBySkuRest) {
         // The shop may take long to find a SKU; this lookup waits as long as the connection stays open.
         call.connectTimeoutMs = 0;
         call.readTimeoutMs = 0;
@@ -143,12 +152,46 @@ Result<ShopCall> shopCall(RequestKind kind, const QString& id, int page)
 QString shopUrl(const QString& baseUrl, const QString& path)
 {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    QString url = (baseUrl + path).trimmed();
+    // "https://shop/" and "https://shop" are the same shop: the path must not start with "//", or the
+    // shop would sign (and route) another path than the one the program signed.
+    QString base = baseUrl.trimmed();
+    if (!path.isEmpty()) {
+        while (base.endsWith('/'))
+            base.chop(1);
+    }
+    QString url = (base + path).trimmed();
     if (!scheme.match(url).hasMatch())
         url.prepend(QStringLiteral("http://"));
     if (url.endsWith('/'))
         url.chop(1);
     return url;
+}
+
+bool isLegacyPath(const QString& path)
+{
+    return path.startsWith(QLatin1String("/wc-api/"));
+}
+
+bool legacySkuRouteTakes(const QString& sku)
+{
+    for (const QChar c : sku) {
+        const ushort u = c.unicode();
+        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_'
+            || u == '-' || u == ' ';
+        if (!ok)
+            return false;
+    }
+    return !sku.isEmpty() && sku.front() != QLatin1Char('-') && sku.front() != QLatin1Char(' ');
+}
+
+bool legacyRouteMissing(int status, const QString& errorCode)
+{
+    if (status != 404)
+        return false;
+    // The legacy API's own "not found" of an item names what was not found; anything else is no route.
+    static const QStringList itemCodes{QStringLiteral("woocommerce_api_invalid_product_sku"),
+                                       QStringLiteral("woocommerce_api_invalid_product_id")};
+    return !itemCodes.contains(errorCode);
 }
 
 QString withoutUserInfo(const QString& url)
@@ -219,6 +262,17 @@ QString ShopAnswer::shopMessage() const
     const QJsonArray errors = top.value(QLatin1String("errors")).toArray();
     if (!errors.isEmpty())
         return errors.first().toObject().value(QLatin1String("message")).toString();
+    return {};
+}
+
+QString ShopAnswer::errorCode() const
+{
+    const QJsonObject top = m_doc.object();
+    if (top.value(QLatin1String("code")).isString())
+        return top.value(QLatin1String("code")).toString();
+    const QJsonArray errors = top.value(QLatin1String("errors")).toArray();
+    if (!errors.isEmpty())
+        return errors.first().toObject().value(QLatin1String("code")).toString();
     return {};
 }
 
@@ -308,9 +362,13 @@ platform::HttpRequest ShopRequest::httpRequest(const ShopCall& call, const ShopS
         request.url = url.toUtf8();
     } else {
         // Basic over plain HTTP would hand the secret to anyone on the way, and the shop refuses it.
-        request.url = oauth::signedUrl(QString::fromLatin1(request.method), url, settings.consumerKey,
-                                       settings.consumerSecret, stamp)
-                          .toUtf8();
+        // The legacy v1 and v2 routes key the signature with the bare secret, the others with secret + "&".
+        const bool bareKey
+            = call.path.startsWith(QLatin1String("/wc-api/v1/")) || call.path.startsWith(QLatin1String("/wc-api/v2/"));
+        request.url
+            = oauth::signedUrl(QString::fromLatin1(request.method), url, settings.consumerKey, settings.consumerSecret,
+                               stamp, bareKey ? oauth::SigningKey::BareSecret : oauth::SigningKey::SecretAndToken)
+                  .toUtf8();
     }
     if (call.body) {
         request.body = call.body->toJson();
@@ -333,11 +391,15 @@ Result<ShopAnswer> ShopRequest::send(const ShopCall& call, RestEventLog* log)
         if (log->enabled())
             log->append(withoutUserInfo(shopUrl(settings.baseUrl, call.path)));
     }
+    m_lastStatus = 0;
+    m_lastErrorCode.clear();
     Result<platform::HttpResponse> response = m_transport->send(request);
     if (!response)
         return response.error();
     const int status = response->status;
     ShopAnswer answer(status, std::move(response->body));
+    m_lastStatus = status;
+    m_lastErrorCode = answer.errorCode();
     if (status >= 500)
         return Error{QStringLiteral("The shop failed to answer (%1).").arg(statusText(status, answer.shopMessage())),
                      Error::Kind::Refused};

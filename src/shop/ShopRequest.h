@@ -43,6 +43,12 @@ enum class RequestKind {
     DeleteTag,
     PollCompletedOrders,
     ExportOrderXml,
+    // The REST routes of the same meaning, for a SKU the legacy route cannot carry and a shop without the
+    // legacy API (WooCommerce 9 and later).
+    GetProductIdBySkuRest,
+    InsertProductRest,
+    FetchShopFiltersRest,
+    FetchCategoriesRest,
 };
 
 constexpr int kDefaultTimeoutMs = 30000;
@@ -68,8 +74,20 @@ Result<ShopCall> shopCall(RequestKind kind, const QString& id = {}, int page = 1
 QString pathSegment(const QString& id);
 
 // The address of a call: shop URL + path, trimmed of surrounding blanks, "http://" put in front when no
-// scheme was typed, one trailing "/" removed.
+// scheme was typed, the shop URL's own trailing "/" dropped (so the path is never doubled) and one trailing
+// "/" removed.
 QString shopUrl(const QString& baseUrl, const QString& path);
+
+// Whether a call goes to the legacy API (/wc-api/), which a shop may lack.
+bool isLegacyPath(const QString& path);
+
+// Whether the legacy SKU route can find a product with this SKU: the shop routes only ASCII letters,
+// digits, "_", "-" and blanks there.
+bool legacySkuRouteTakes(const QString& sku);
+
+// Whether an answer of a legacy call says the route is not there (a shop without the legacy API answers
+// 404 with a web page or a "no route" error), as opposed to the legacy API's own 404 for an unknown item.
+bool legacyRouteMissing(int status, const QString& errorCode);
 
 // The URL without "user:password@", for the log and messages.
 QString withoutUserInfo(const QString& url);
@@ -109,6 +127,8 @@ public:
 
     // The shop's own error text ("message", or the first of "errors"), empty when there is none.
     QString shopMessage() const;
+    // The shop's error code ("code", or the first of "errors"), empty when there is none.
+    QString errorCode() const;
 
 private:
     QString context() const;
@@ -141,6 +161,11 @@ public:
     // that are not JSON are failures; other statuses are read like a success, and their records fail where
     // a caller reads what they lack.
     Result<ShopAnswer> send(const ShopCall& call, RestEventLog* log = nullptr);
+    // The HTTP status of the last answer received, also when send failed on it (a web page, a redirect);
+    // 0 when the last call got no answer.
+    int lastStatus() const { return m_lastStatus; }
+    // The error code of the last answer ("code", or the first of "errors"), empty when it had none.
+    const QString& lastErrorCode() const { return m_lastErrorCode; }
 
     // The HTTP request of a call, as sent (tests fix the stamp).
     static platform::HttpRequest httpRequest(const ShopCall& call, const ShopSettings& settings,
@@ -150,6 +175,8 @@ private:
     SettingsSource m_settings;
     std::unique_ptr<platform::HttpTransport> m_ownTransport;
     platform::HttpTransport* m_transport;
+    int m_lastStatus = 0;
+    QString m_lastErrorCode;
 };
 
 // After the caller has walked an answer: its formatted text as new lines while logging is on.

@@ -32,4 +32,9 @@ platform::Result<ListRecords> ShopRequestListSource::fetchList(const ShopSetting
     return list;
 }
 
+bool ShopRequestListSource::lastCallFoundNoRoute() const
+{
+    return legacyRouteMissing(m_request->lastStatus(), m_request->lastErrorCode());
+}
+
 } // namespace shop

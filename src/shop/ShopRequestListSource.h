@@ -15,6 +15,7 @@ public:
     ~ShopRequestListSource() override;
 
     platform::Result<ListRecords> fetchList(const ShopSettings& settings, const ShopCall& call) override;
+    bool lastCallFoundNoRoute() const override;
 
 private:
     ShopSettings m_settings; // of the call under way

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace testsupport;
 
@@ -110,6 +111,8 @@ struct OAuth {
     QByteArray method = "HMAC-SHA1";
     qint64 timestamp = QDateTime::currentSecsSinceEpoch();
     QByteArray nonce = QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + "n" + QByteArray::number(rand());
+    // The signing key: the bare secret or secret + "&"; by default what the route wants (bare on legacy v1/v2).
+    std::optional<bool> bareKey;
 
     // `path` is sent as given (already percent-encoded) and signed as `signedPath` (default: as sent); `query`
     // items are encoded here.
@@ -130,8 +133,9 @@ struct OAuth {
         const QByteArray baseString = httpMethod + '&' + (base.toUtf8() + signedPath).toPercentEncoding() + '&'
             + pairs.join('&').toPercentEncoding();
         const auto algorithm = method == "HMAC-SHA256" ? QCryptographicHash::Sha256 : QCryptographicHash::Sha1;
+        const bool bare = bareKey.value_or(path.startsWith("/wc-api/v1/") || path.startsWith("/wc-api/v2/"));
         const QByteArray signature
-            = QMessageAuthenticationCode::hash(baseString, secret.toUtf8() + '&', algorithm).toBase64();
+            = QMessageAuthenticationCode::hash(baseString, secret.toUtf8() + (bare ? "" : "&"), algorithm).toBase64();
         QByteArrayList sent;
         for (const auto& [k, v] : query)
             sent.append(k.toPercentEncoding() + '=' + v.toPercentEncoding());
@@ -160,7 +164,6 @@ protected:
         o.https = true;
         o.readOnlyKey = "ck_read";
         o.readOnlySecret = "cs_read";
-        o.strictLegacyApi = true;
         return o;
     }
     void SetUp() override { ASSERT_TRUE(m_https.start()); }
@@ -315,9 +318,7 @@ TEST_F(FakeShopTest, PlainHttpChecksOAuthSignatureTimestampAndNonce)
 
 TEST(FakeShopOAuthTest, SignsTheRealMethodAndThePathAsEachApiReadsIt)
 {
-    FakeShop::Options strict;
-    strict.strictLegacyApi = true;
-    FakeShop strictShop(strict);
+    FakeShop strictShop;
     ASSERT_TRUE(strictShop.start());
     auto oauth = [&] { return OAuth{strictShop.key(), strictShop.secret()}; };
     FakeProduct p;
@@ -325,14 +326,27 @@ TEST(FakeShopOAuthTest, SignsTheRealMethodAndThePathAsEachApiReadsIt)
     p.name = "Tyre";
     const int id = strictShop.addProduct(p);
     Client c;
-    // The legacy API signs its route decoded; the REST API signs the path as sent.
+    // Both APIs sign the path as sent; legacy v1 and v2 key with the bare secret, the others with secret + "&".
     const QByteArray skuPath = "/wc-api/v2/products/sku/A%201";
-    const Reply asSent = c.send("GET", oauth().sign("GET", strictShop.baseUrl(), skuPath));
-    EXPECT_EQ(errorMessage(asSent), "Invalid signature - provided signature does not match.");
-    const Reply bySku
+    const Reply decoded
         = c.send("GET", oauth().sign("GET", strictShop.baseUrl(), skuPath, {}, "/wc-api/v2/products/sku/A 1"));
+    EXPECT_EQ(errorMessage(decoded), "Invalid signature - provided signature does not match.");
+    const Reply bySku = c.send("GET", oauth().sign("GET", strictShop.baseUrl(), skuPath));
     ASSERT_EQ(bySku.status, 200) << bySku.body.constData();
     EXPECT_EQ(bySku.object().value("product").toObject().value("id").toInt(), id);
+    struct KeyCase {
+        QByteArray path;
+        bool bare;
+        int status;
+    };
+    for (const KeyCase& k : {KeyCase{skuPath, false, 401}, KeyCase{"/wc-api/v3/products", true, 401},
+             KeyCase{"/wc-api/v3/products", false, 200}, KeyCase{"/wp-json/wc/v3/products", true, 401},
+             KeyCase{"/wp-json/wc/v3/products", false, 200}}) {
+        OAuth signer = oauth();
+        signer.bareKey = k.bare;
+        EXPECT_EQ(c.send("GET", signer.sign("GET", strictShop.baseUrl(), k.path)).status, k.status)
+            << k.path.constData() << (k.bare ? " bare" : " with &");
+    }
     const QByteArray restPath = "/wp-json/wc/v3/products/%31";
     EXPECT_EQ(c.send("GET", oauth().sign("GET", strictShop.baseUrl(), restPath)).status, 200);
     EXPECT_EQ(
@@ -482,11 +496,94 @@ TEST_F(FakeHttpsShopTest, LegacyProductApiWrapsItsAnswers)
     const Reply missing = c.send("GET", m_https.baseUrl() + "/wc-api/v2/products/sku/A_1-o-C");
     EXPECT_EQ(missing.status, 404);
     EXPECT_EQ(errorCode(missing), "woocommerce_api_invalid_product_sku");
-    // The strict legacy SKU route takes only word characters, blanks and dashes: a SKU with "#" finds no route.
-    const Reply hash = c.send("GET", m_https.baseUrl() + "/wc-api/v2/products/sku/A%231~B");
-    EXPECT_EQ(hash.status, 404);
-    EXPECT_EQ(errorCode(hash), "woocommerce_api_no_route");
-    EXPECT_EQ(m_https.lastRequest().decodedPath, "/wc-api/v2/products/sku/A#1~B");
+    // The legacy SKU route takes only ASCII letters, digits, "_", "-" and blanks: any other SKU finds no route,
+    // however it is encoded, even when the shop holds it.
+    struct SkuCase {
+        QString sku;
+        QByteArray sent;
+        bool routed;
+    };
+    for (const SkuCase& k : {SkuCase{"A 1-x_Y", "A%201-x_Y", true}, SkuCase{"A#1~B", "A%231~B", false},
+             SkuCase{"A+1", "A%2B1", false}, SkuCase{"A.1", "A.1", false}, SkuCase{"A/1", "A%2F1", false},
+             SkuCase{QString::fromUtf8("R\u00e9d"), "R%C3%A9d", false}}) {
+        testsupport::FakeProduct p;
+        p.sku = k.sku;
+        p.name = "Sku " + k.sku;
+        const int id = m_https.addProduct(p);
+        const Reply r = c.send("GET", m_https.baseUrl() + "/wc-api/v2/products/sku/" + QString::fromLatin1(k.sent));
+        EXPECT_EQ(r.status, k.routed ? 200 : 404) << k.sent.constData();
+        if (k.routed) {
+            EXPECT_EQ(r.object().value("product").toObject().value("id").toInt(), id);
+        } else {
+            EXPECT_EQ(errorCode(r), "woocommerce_api_no_route") << k.sent.constData();
+        }
+        // The REST route finds every SKU.
+        const Reply rest = c.send("GET", m_https.baseUrl() + "/wp-json/wc/v3/products?sku=" + QString::fromLatin1(k.sku.toUtf8().toPercentEncoding()));
+        ASSERT_EQ(rest.json().toArray().size(), 1) << k.sent.constData();
+        EXPECT_EQ(rest.json().toArray().first().toObject().value("id").toInt(), id);
+    }
+}
+
+TEST_F(FakeHttpsShopTest, LegacyWritesCleanTheirTextsUnlessAskedToKeepHtml)
+{
+    const QString base = m_https.baseUrl() + "/wc-api/v3/products";
+    Client c(&m_https);
+    const QByteArray texts = R"("title":"<b>Bold</b>\r\ntitle %41","description":"<p>Hello <b>bold</b></p>\r\nline",)"
+                             R"("short_description":"<i>s</i>  %2Fx")";
+    const Reply plain = c.send("POST", base, R"({"product":{"sku":"P-1",)" + texts + "}}");
+    ASSERT_EQ(plain.status, 201) << plain.body.constData();
+    const auto stripped = m_https.productBySku("P-1");
+    EXPECT_EQ(stripped->name, "Bold title");
+    EXPECT_EQ(stripped->description, "Hello bold line");
+    EXPECT_EQ(stripped->shortDescription, "s x");
+
+    // Only a JSON true keeps the HTML; the title is cleaned either way.
+    const Reply asText = c.send("POST", base,
+        R"({"product":{"sku":"P-2",)" + texts + R"(,"enable_html_description":"true","enable_html_short_description":"true"}})");
+    ASSERT_EQ(asText.status, 201);
+    EXPECT_EQ(m_https.productBySku("P-2")->description, "Hello bold line");
+    const Reply kept = c.send("POST", base,
+        R"({"product":{"sku":"P-3",)" + texts + R"(,"enable_html_description":true,"enable_html_short_description":true}})");
+    ASSERT_EQ(kept.status, 201);
+    const auto html = m_https.productBySku("P-3");
+    EXPECT_EQ(html->name, "Bold title");
+    EXPECT_EQ(html->description, "<p>Hello <b>bold</b></p>\r\nline");
+    EXPECT_EQ(html->shortDescription, "<i>s</i>  %2Fx");
+}
+
+TEST_F(FakeHttpsShopTest, AnImageTheShopCannotFetchRefusesTheWholeUpdate)
+{
+    Client c(&m_https);
+    testsupport::FakeProduct p;
+    p.sku = "IMG-1";
+    p.name = "Before";
+    const int id = m_https.addProduct(p);
+    m_https.addUnfetchableImage("https://cdn.test/gone.jpg");
+    const QString url = m_https.baseUrl() + "/wp-json/wc/v3/products/" + QString::number(id);
+    for (const char* src : {"https://cdn.test/gone.jpg", "https://cdn.test/page.html", "ftp://cdn.test/a.jpg"}) {
+        const Reply refused = c.send("PUT", url,
+            R"({"name":"After","images":[{"src":")" + QByteArray(src) + R"(","position":"0"}]})");
+        EXPECT_EQ(refused.status, 400) << src;
+        EXPECT_EQ(errorCode(refused), "woocommerce_product_image_upload_error") << src;
+        EXPECT_EQ(m_https.product(id)->name, "Before") << src; // nothing of the request was taken
+        EXPECT_TRUE(m_https.product(id)->images.isEmpty()) << src;
+    }
+    const Reply taken = c.send("PUT", url, R"({"name":"After","images":[{"src":"https://cdn.test/a.JPG"}]})");
+    EXPECT_EQ(taken.status, 200) << taken.body.constData();
+    EXPECT_EQ(m_https.product(id)->images.size(), 1);
+}
+
+TEST(FakeShopRedirect, PlainHttpIsSentToHttps)
+{
+    FakeShop::Options options;
+    options.redirectHttpToHttps = true;
+    FakeShop shop(options);
+    ASSERT_TRUE(shop.start());
+    Client c;
+    const Reply r = c.send("GET", shop.baseUrl() + "/wp-json/wc/v3/products?page=2");
+    EXPECT_EQ(r.status, 301);
+    EXPECT_EQ(r.headers.value("location"), "https://" + QUrl(shop.homeUrl()).authority().toUtf8() + "/wp-json/wc/v3/products?page=2");
+    EXPECT_TRUE(shop.products().isEmpty());
 }
 
 // --- Lists, paging, creation and deletion ----------------------------------------------------------------------

@@ -361,21 +361,27 @@ TEST_F(ProductOpsTest, DeleteClearsTheIdOnlyWhenTheShopHasNoSuchProduct)
 TEST_F(ProductOpsTest, IdCheckClearsOnlyForAnUnknownSku)
 {
     const int known = shopProduct("A#1~B");
+    const int inserted = shopProduct("C_2-o-D"); // "C#2~D" as the insert sends it
+    const int plain = shopProduct("P-1 x");
     struct Case {
         const char* name;
         QString sku;
         std::optional<ShopFault> fault;
         bool ok;
         QString id; // afterwards
+        bool legacyRoute; // a SKU the legacy route carries; any other goes the REST route
     };
     const Case cases[] = {
-        {"known, sent whole", "  A#1~B ", std::nullopt, true, QString::number(known)},
-        {"unknown", "NOPE", std::nullopt, true, ""},
-        {"insert form is another SKU", "A_1-o-B", std::nullopt, true, ""},
-        {"server error", "A#1~B", ShopFault::of(ShopFault::Kind::Status).withStatus(500), false, "old"},
-        {"refused login", "A#1~B", ShopFault::of(ShopFault::Kind::Status).withStatus(401), false, "old"},
-        {"web page", "A#1~B", ShopFault::of(ShopFault::Kind::Html), false, "old"},
-        {"connection dropped", "A#1~B", ShopFault::of(ShopFault::Kind::Close), false, "old"},
+        {"known, sent whole", "  A#1~B ", std::nullopt, true, QString::number(known), false},
+        {"plain, by the legacy route", "P-1 x", std::nullopt, true, QString::number(plain), true},
+        {"unknown", "NOPE", std::nullopt, true, "", true},
+        {"known by the form the insert sent", "C#2~D", std::nullopt, true, QString::number(inserted), false},
+        {"insert form is another SKU", "A_1-o-B", std::nullopt, true, "", true},
+        {"dot, plus, slash and non-ASCII", QString::fromUtf8("x.y+z/\u00e9"), std::nullopt, true, "", false},
+        {"server error", "A#1~B", ShopFault::of(ShopFault::Kind::Status).withStatus(500), false, "old", false},
+        {"refused login", "A#1~B", ShopFault::of(ShopFault::Kind::Status).withStatus(401), false, "old", false},
+        {"web page", "A#1~B", ShopFault::of(ShopFault::Kind::Html), false, "old", false},
+        {"connection dropped", "A#1~B", ShopFault::of(ShopFault::Kind::Close), false, "old", false},
     };
     for (const Case& c : cases) {
         const RowId row = addRow({{Id, "old"}, {Sku, c.sku}});
@@ -386,15 +392,67 @@ TEST_F(ProductOpsTest, IdCheckClearsOnlyForAnUnknownSku)
         EXPECT_EQ(ops.CheckProductIdRow(row).ok(), c.ok) << c.name;
         m_shop.clearFaults();
         EXPECT_EQ(m_table.cellById(row, Id), c.id) << c.name;
-        EXPECT_TRUE(requests().first().path.startsWith("/wc-api/v2/products/sku/"
-                                                       + c.sku.trimmed().toUtf8().toPercentEncoding()))
-            << requests().first().path.toStdString();
+        const testsupport::RecordedRequest first = requests().first();
+        if (c.legacyRoute) {
+            EXPECT_EQ(first.path, "/wc-api/v2/products/sku/" + c.sku.trimmed().toUtf8().toPercentEncoding()) << c.name;
+        } else {
+            EXPECT_EQ(first.path, "/wp-json/wc/v3/products") << c.name;
+            EXPECT_EQ(first.queryValue("sku"), c.sku.trimmed()) << c.name;
+        }
+        if (!c.fault) {
+            for (const testsupport::RecordedRequest& r : requests())
+                EXPECT_NE(r.status, 401) << c.name << " " << r.target.constData(); // signed as the route wants
+        }
     }
-    EXPECT_EQ(requests().first().path.left(33), "/wc-api/v2/products/sku/A%231~B");
-    // The found product was logged once, with its permalink.
-    EXPECT_EQ(m_log.grid().cell(0, 0), QString::number(known));
-    EXPECT_FALSE(m_log.grid().cell(1, 0).isEmpty());
-    EXPECT_EQ(m_log.grid().rowCount(), 2);
+    // The found products were logged once each, with their permalinks.
+    EXPECT_EQ(m_log.grid().rowCount(), 4);
+    EXPECT_FALSE(m_log.permalink(QString::number(known)).isEmpty());
+}
+
+TEST_F(ProductOpsTest, InsertAndIdCheckKeepTheTextsAndWorkOnAShopWithoutTheLegacyApi)
+{
+    const QString description = QStringLiteral("<p>Hello <b>bold</b></p>\r\nline 2 at 100%41");
+    const QString shortDescription = QStringLiteral("<i>short</i>\r\n%20x");
+    for (const bool legacyApi : {true, false}) {
+        SCOPED_TRACE(legacyApi ? "legacy API" : "no legacy API");
+        FakeShop::Options options;
+        options.legacyApi = legacyApi;
+        FakeShop shop(options);
+        ASSERT_TRUE(shop.start());
+        const int cat = shop.addCategory("Banden");
+        m_categories.setRowCount(0);
+        m_categories.appendRow({"Banden", QString::number(cat)});
+        ProductOpsContext c = context();
+        c.shopSettings = [&shop] { return ShopSettings{shop.baseUrl(), shop.key(), shop.secret()}; };
+        const RowId row = addRow({{Sku, "T#1"}, {Price, "5"}, {Category, "Banden"}, {Title, "Tyre"},
+            {Column::ShortDescription, shortDescription}, {Column::Description, description}});
+        ProductOps ops(c, &m_session);
+        const Result<void> insertedRow = ops.InsertProductRow(row);
+        ASSERT_TRUE(insertedRow) << insertedRow.message().toStdString();
+        const auto created = shop.productBySku("T_1");
+        ASSERT_TRUE(created.has_value());
+        EXPECT_EQ(created->description, description);
+        EXPECT_EQ(created->shortDescription, shortDescription);
+        EXPECT_EQ(created->name, "Tyre");
+        EXPECT_EQ(created->categoryIds, QList<int>{cat});
+        EXPECT_EQ(m_table.cellById(row, Id), QString::number(created->id));
+        // Without the legacy API the REST route creates it, after one answer of "no such page".
+        EXPECT_EQ(shop.requests().at(legacyApi ? 0 : 1).decodedPath,
+            legacyApi ? "/wc-api/v3/products" : "/wp-json/wc/v3/products");
+
+        // The id check finds it by the form the insert sent, by whichever route the shop has.
+        m_table.setCellById(row, Id, "stale");
+        const Result<void> checked = ops.CheckProductIdRow(row);
+        ASSERT_TRUE(checked) << checked.message().toStdString();
+        EXPECT_EQ(m_table.cellById(row, Id), QString::number(created->id));
+        const RowId plain = addRow({{Id, "9"}, {Sku, "PLAIN"}});
+        ProductOps fresh(c, &m_session);
+        ASSERT_TRUE(fresh.CheckProductIdRow(plain));
+        EXPECT_EQ(m_table.cellById(plain, Id), QString()); // unknown: unlinked
+        EXPECT_EQ(shop.requests().last().decodedPath, legacyApi ? "/wc-api/v2/products/sku/PLAIN" : "/wp-json/wc/v3/products");
+        for (const testsupport::RecordedRequest& r : shop.requests())
+            EXPECT_NE(r.status, 401) << r.target.constData();
+    }
 }
 
 TEST_F(ProductOpsTest, AttributesAreMarkedOnlyOnceTheShopTookThem)
@@ -450,7 +508,7 @@ TEST_F(ProductOpsTest, InsertWritesTheIdIntoEveryRowOfTheSkuThenSendsAttributes)
     EXPECT_EQ(sent[0].body,
               QStringLiteral(R"({"product":{"sku":"A_1-o-B","title":"Bike","reviews_allowed":"false","price":"9.95",)"
                              R"("regular_price":"9.95","description":"","short_description":"","in_stock":"false",)"
-                             R"("categories":["21"],"tags":["%1"]}})")
+                             R"("categories":["21"],"tags":["%1"],)" R"("enable_html_description":true,"enable_html_short_description":true}})")
                   .arg(tag)
                   .toUtf8());
     const auto created = m_shop.productBySku("A_1-o-B");

@@ -214,5 +214,5 @@ TEST(ProductRequestBodies, InsertBodyWithSkuEncodingCategoryAndTag)
     EXPECT_EQ(productInsertBody(in, categoryIdByName(categories, in.categoryName), "").toJson(),
               R"({"product":{"sku":"A_1-o-B","title":"Bike","reviews_allowed":"false","price":"9.95",)"
               R"("regular_price":"9.95","description":"long","short_description":"short","in_stock":"false",)"
-              R"("categories":["Tyres"],"tags":[""]}})");
+              R"("categories":["Tyres"],"tags":[""],)" R"("enable_html_description":true,"enable_html_short_description":true}})");
 }

@@ -77,6 +77,34 @@ TEST_F(ShopListsFakeShopTest, AttributeAndCategoryFilesHoldTheShopsListsReversed
     EXPECT_EQ(requestsTo("/wc-api/v3/products/categories").size(), 1);
 }
 
+class ShopListsWithoutLegacyApi : public ProgramFolderTest { };
+
+TEST_F(ShopListsWithoutLegacyApi, AttributesAndCategoriesComeFromTheRestRoutes)
+{
+    FakeShop::Options options;
+    options.legacyApi = false; // WooCommerce 9 and later
+    FakeShop shop(options);
+    ASSERT_TRUE(shop.start());
+    for (const char* name : {"Colour", "Size"})
+        shop.addAttribute(name);
+    for (int n = 1; n <= 150; ++n) // more than one page of the REST list
+        shop.addCategory(QStringLiteral("Cat %1").arg(padded(n, 3)));
+    HeldShopSettings main;
+    main.setShopSettings({shop.baseUrl(), shop.key(), shop.secret()});
+    RecordedDialogs dialogs;
+    TForm3 window(TForm3::Links{&main, nullptr, nullptr});
+
+    const platform::Result<void> attributes = window.Button1Click();
+    ASSERT_TRUE(attributes) << attributes.message().toStdString();
+    EXPECT_EQ(readBytes(file("settings/db/atributes.csv")), bom + "Size,2\r\nColour,1\r\n");
+    const platform::Result<void> categories = window.Button8Click();
+    ASSERT_TRUE(categories) << categories.message().toStdString();
+    const QList<QByteArray> lines = readBytes(file("settings/db/categories.csv")).split('\n');
+    ASSERT_EQ(lines.size(), 152); // 150 categories, the kept empty row, the end
+    EXPECT_EQ(lines[0], bom + "Cat 150,150\r");
+    EXPECT_EQ(lines[149], "Cat 001,1\r");
+}
+
 TEST_F(ShopListsFakeShopTest, TagsAndTermsAreMirroredWholePastTheOldPageLimits)
 {
     for (int i = 1; i <= 1050; ++i)

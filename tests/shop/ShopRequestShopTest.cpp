@@ -107,10 +107,18 @@ TEST_P(ShopRequestOverTheWire, EveryRequestKindOnOneConnection)
     });
     const QString pid = QString::number(productId);
 
-    // Id by SKU: the "#" travels encoded, the SKU arrives whole.
-    const auto bySku = shop.send(RequestKind::GetProductIdBySku, "A#1~B");
-    EXPECT_EQ(first(bySku, "product", "id"), pid);
-    EXPECT_EQ(fake.lastRequest().path, "/wc-api/v2/products/sku/A%231~B");
+    // Id by SKU: the legacy route takes a plain SKU (its blank encoded, signed with the bare secret); the
+    // REST route any SKU, the "#" travelling encoded and arriving whole.
+    testsupport::FakeProduct plain;
+    plain.sku = "Plain 1";
+    plain.name = "Plain";
+    const int plainId = fake.addProduct(plain);
+    const auto bySku = shop.send(RequestKind::GetProductIdBySku, "Plain 1");
+    EXPECT_EQ(first(bySku, "product", "id"), QString::number(plainId));
+    EXPECT_EQ(fake.lastRequest().path, "/wc-api/v2/products/sku/Plain%201");
+    const auto byRestSku = shop.send(RequestKind::GetProductIdBySkuRest, "A#1~B");
+    EXPECT_EQ(first(byRestSku, "", "id"), pid);
+    EXPECT_EQ(fake.lastRequest().queryValue("sku"), "A#1~B");
 
     // Update: the body arrives byte for byte, duplicate key, escapes and all.
     JsonObject update;
@@ -228,6 +236,26 @@ TEST_P(ShopRequestOverTheWire, EveryRequestKindOnOneConnection)
     }
     // One job, one connection: no new TCP connection or TLS handshake per call.
     EXPECT_EQ(fake.connectionCount(), 1);
+}
+
+TEST_P(ShopRequestOverTheWire, TrailingSlashesOfTheShopUrlChangeNothing)
+{
+    ShopUnderTest shop(GetParam());
+    testsupport::FakeProduct product;
+    product.sku = "S-1";
+    product.name = "Slash";
+    const QString id = QString::number(shop.fake.addProduct(product));
+    const QString typed = shop.settings.baseUrl;
+    for (const QString& base : {typed + "/", typed + "//", typed + "/ "}) {
+        SCOPED_TRACE(base.toStdString());
+        shop.settings.baseUrl = base;
+        EXPECT_EQ(first(shop.send(RequestKind::GetProductIdBySku, "S-1"), "product", "id"), id);
+        EXPECT_EQ(shop.fake.lastRequest().path, "/wc-api/v2/products/sku/S-1");
+        EXPECT_EQ(first(shop.send(RequestKind::FetchCategories), "product_categories", "id"), QString("<none>"));
+        EXPECT_EQ(shop.fake.lastRequest().status, 200);
+        EXPECT_EQ(first(shop.send(RequestKind::ExportOrderXml, "1"), "", "code"), "woocommerce_rest_shop_order_invalid_id");
+        EXPECT_EQ(shop.fake.lastRequest().path, "/wp-json/wc/v2/orders/1");
+    }
 }
 
 TEST_P(ShopRequestOverTheWire, WrongSecretIsRefusedByTheShop)

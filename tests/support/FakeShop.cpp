@@ -211,6 +211,24 @@ bool wcStringToBool(const QJsonValue& v)
 }
 
 // WordPress's sanitize_title: accents dropped, lower case, blanks as "-", other punctuation removed.
+// WordPress's sanitize_text_field: tags stripped, "%XX" octets removed, every run of white space (line breaks
+// too) one blank, trimmed.
+QString sanitizeTextField(QString text)
+{
+    static const QRegularExpression scriptOrStyle(QStringLiteral("<(script|style)[^>]*?>.*?</\\1>"),
+                                                  QRegularExpression::CaseInsensitiveOption
+                                                      | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression octet(QStringLiteral("%[a-fA-F0-9]{2}"));
+    static const QRegularExpression blanks(QStringLiteral("[\\r\\n\\t ]+"));
+    text.remove(scriptOrStyle);
+    text.remove(tag);
+    while (octet.match(text).hasMatch())
+        text.remove(octet);
+    text.replace(blanks, QStringLiteral(" "));
+    return text.trimmed();
+}
+
 QString sanitizeTitle(const QString& title)
 {
     QString text = title.normalized(QString::NormalizationForm_KD);
@@ -261,21 +279,12 @@ QString decodeRouteSegment(QByteArray segment)
     return QString::fromUtf8(QByteArray::fromPercentEncoding(segment));
 }
 
-// The path part of the OAuth base string, after the home URL and its "/". The REST API signs the request path as
-// sent, as PHP's parse_url reads it (a leading "//" starts a host name there); the legacy API signs its decoded
-// route, keeping a trailing "/".
-QByteArray signedPath(const QByteArray& rawPath, bool legacy)
+// The path part of the OAuth base string, after the home URL and its "/". Both APIs sign the request path as
+// sent (percent-encoded), as PHP's parse_url reads it (a leading "//" starts a host name there).
+QByteArray signedPath(const QByteArray& rawPath)
 {
     QByteArray path = rawPath;
-    if (legacy) {
-        const bool trailingSlash = path.endsWith('/');
-        while (path.endsWith('/'))
-            path.chop(1);
-        path.replace('+', ' ');
-        path = QByteArray::fromPercentEncoding(path);
-        if (trailingSlash)
-            path += '/';
-    } else if (path.startsWith("//")) {
+    if (path.startsWith("//")) {
         const qsizetype slash = path.indexOf('/', 2);
         path = slash < 0 ? QByteArray() : path.mid(slash);
     }
@@ -493,6 +502,15 @@ HttpResponse FakeShop::handle(const HttpRequest& request)
 
     HttpResponse response;
     auto routed = [&] {
+        if (m_options.redirectHttpToHttps && !request.tls) {
+            // A shop that forces HTTPS sends every plain-HTTP request to the same address over https://.
+            HttpResponse moved = htmlPage(301, "Moved Permanently");
+            QByteArray target = "https://" + QUrl(homeUrl()).authority().toUtf8() + request.path;
+            if (!request.queryString.isEmpty())
+                target += '?' + request.queryString;
+            moved.headers.append({"Location", target});
+            return moved;
+        }
         Context ctx(request);
         return route(ctx);
     };
@@ -713,7 +731,7 @@ std::optional<HttpResponse> FakeShop::authenticate(Context& ctx)
 
         // The base string: the real method, the shop's home URL with the path, the sorted parameters.
         const QByteArray baseUri = (ctx.http.tls ? "https://" : "http://") + QUrl(homeUrl()).authority().toUtf8() + '/'
-            + signedPath(ctx.http.path, ctx.legacy && m_options.strictLegacyApi);
+            + signedPath(ctx.http.path);
         QByteArray signature = params.take("oauth_signature");
         signature.replace(' ', '+');
         signature = QByteArray::fromPercentEncoding(signature);
@@ -726,8 +744,9 @@ std::optional<HttpResponse> FakeShop::authenticate(Context& ctx)
         if (method != "HMAC-SHA1" && method != "HMAC-SHA256")
             return refuse("woocommerce_rest_authentication_error", "Invalid signature - signature method is invalid.");
         const auto algorithm = method == "HMAC-SHA1" ? QCryptographicHash::Sha1 : QCryptographicHash::Sha256;
-        const QByteArray expected
-            = QMessageAuthenticationCode::hash(base, k->secret.toUtf8() + '&', algorithm).toBase64();
+        // The legacy v1 and v2 routes key with the bare secret; legacy v3 and the REST API with secret + "&".
+        const QByteArray signingKey = ctx.legacy && ctx.version < 3 ? k->secret.toUtf8() : k->secret.toUtf8() + '&';
+        const QByteArray expected = QMessageAuthenticationCode::hash(base, signingKey, algorithm).toBase64();
         if (expected != signature)
             return refuse("woocommerce_rest_authentication_error",
                           "Invalid signature - provided signature does not match.");
@@ -1230,6 +1249,9 @@ std::optional<HttpResponse> FakeShop::applyRestProduct(FakeProduct& p, const QJs
                     continue;
                 if (QUrl(src).scheme().isEmpty())
                     return restError(400, "woocommerce_product_image_upload_error", "Invalid URL " + src);
+                if (!canFetchImage(src))
+                    return restError(400, "woocommerce_product_image_upload_error",
+                                     "Error getting remote image " + src + ". Error: Not Found");
                 id = newMedia(src);
             } else if (!m_media.count(id)) {
                 return restError(400, "woocommerce_product_invalid_image_id",
@@ -1409,12 +1431,19 @@ std::optional<HttpResponse> FakeShop::applyLegacyProduct(FakeProduct& p, const Q
         if (in.contains(name))
             field = in.value(name).toVariant().toString();
     };
-    text("title", p.name);
+    // The legacy API cleans its texts as WordPress's sanitize_text_field does; the descriptions keep their HTML
+    // only when the body asks for it with a strict true.
+    auto cleaned = [&](const char* name, QString& field, bool keepHtml) {
+        if (in.contains(name))
+            field = keepHtml ? in.value(name).toVariant().toString()
+                             : sanitizeTextField(in.value(name).toVariant().toString());
+    };
+    cleaned("title", p.name, false);
     text("sku", p.sku);
     text("type", p.type);
     text("status", p.status);
-    text("description", p.description);
-    text("short_description", p.shortDescription);
+    cleaned("description", p.description, strictTrue(in.value("enable_html_description")));
+    cleaned("short_description", p.shortDescription, strictTrue(in.value("enable_html_short_description")));
     text("regular_price", p.regularPrice);
     text("sale_price", p.salePrice);
     text("backorders", p.backorders);
@@ -1459,6 +1488,9 @@ std::optional<HttpResponse> FakeShop::applyLegacyProduct(FakeProduct& p, const Q
                 const QString src = o.value("src").toString();
                 if (QUrl(src).scheme().isEmpty())
                     return legacyError(400, "woocommerce_api_cannot_upload_product_image", "Invalid URL " + src);
+                if (!canFetchImage(src))
+                    return legacyError(400, "woocommerce_api_invalid_remote_product_image",
+                                       "Error getting remote image " + src);
                 id = newMedia(src);
             } else if (!m_media.count(id)) {
                 return legacyError(400, "woocommerce_api_invalid_product_image",
@@ -1477,8 +1509,8 @@ HttpResponse FakeShop::legacyProducts(Context& ctx)
     const QStringList& r = ctx.route;
     if (r.value(1) == "sku") {
         // The strict legacy route takes word characters, blanks and dashes only; any other SKU finds no route.
-        static const QRegularExpression skuRoute(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_\\s-]*$"));
-        if (ctx.method != "GET" || (m_options.strictLegacyApi && !skuRoute.match(r[2]).hasMatch()))
+        static const QRegularExpression skuRoute(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_ \\t-]*$"));
+        if (ctx.method != "GET" || !skuRoute.match(r[2]).hasMatch())
             return legacyNoRoute();
         for (const auto& [id, p] : m_products) {
             if (p.status != "trash" && !p.sku.isEmpty() && p.sku.compare(r[2], Qt::CaseInsensitive) == 0)
@@ -2072,6 +2104,24 @@ int FakeShop::addMedia(const QString& sourceUrl)
 {
     std::lock_guard lock(m_mutex);
     return newMedia(sourceUrl);
+}
+
+void FakeShop::addUnfetchableImage(const QString& url)
+{
+    std::lock_guard lock(m_mutex);
+    m_unfetchableImages.insert(url);
+}
+
+bool FakeShop::canFetchImage(const QString& url) const
+{
+    // The shop downloads the file and keeps it only when its name says it is an image of a permitted type.
+    const QUrl parsed(url);
+    const QString scheme = parsed.scheme().toLower();
+    if ((scheme != "http" && scheme != "https") || parsed.host().isEmpty() || m_unfetchableImages.contains(url))
+        return false;
+    static const QStringList types{"jpg", "jpeg", "jpe",  "gif", "png",  "bmp",
+                                   "tif", "tiff", "webp", "ico", "avif", "heic"};
+    return types.contains(QFileInfo(parsed.path()).suffix().toLower());
 }
 
 int FakeShop::seedTerm(const QString& kind, int attributeId, const QString& name, int parent)

@@ -129,7 +129,9 @@ struct RecordedRequest : HttpRequest {
 
 // A WooCommerce shop in memory for tests: the REST API v1-v3 under /wp-json/wc/ and the legacy API v2/v3 under
 // /wc-api/, authenticated as a stock shop does it (Basic or consumer_key/consumer_secret over HTTPS only, OAuth
-// 1.0a one-legged over plain HTTP), answering with WooCommerce's shapes and status codes. It records every request,
+// 1.0a one-legged over plain HTTP, the legacy v1/v2 routes keyed with the bare secret), answering with
+// WooCommerce's shapes and status codes. As a real shop, its legacy SKU route finds only plain SKUs, its legacy
+// writes strip HTML from texts unless asked not to, and it fetches every image it is given. It records every request,
 // counts TCP connections, and can be told to fail in the ways the client must survive.
 // All accessors are thread-safe; the server runs on its own threads.
 class FakeShop {
@@ -143,9 +145,9 @@ public:
         QString readOnlySecret;
         QString homeHost; // host[:port] of the shop's home URL, signed in OAuth; default 127.0.0.1:<port>
         bool legacyApi = true; // false: /wc-api/ answers 404 with an HTML page, as a WooCommerce 9 shop does
-        // true: the legacy API as its code reads: OAuth signs its decoded route, and its SKU route takes only word
-        // characters, blanks and dashes (a SKU with "#" finds no route). false: raw path signed, any SKU routed.
-        bool strictLegacyApi = false;
+        // true: every plain-HTTP request is answered 301 with the same address over https://, as a shop that
+        // forces HTTPS does.
+        bool redirectHttpToHttps = false;
     };
 
     FakeShop();
@@ -187,6 +189,9 @@ public:
     std::optional<FakeProduct> productBySku(const QString& sku) const;
     QList<FakeProduct> products() const;
     int addMedia(const QString& sourceUrl);
+    // An image address the shop cannot fetch (unreachable): a product request naming it is refused whole.
+    // Addresses that are not http(s) or do not name an image file cannot be fetched either.
+    void addUnfetchableImage(const QString& url);
 
     int addCategory(const QString& name, int parent = 0);
     QList<FakeTerm> categories() const;
@@ -259,6 +264,9 @@ private:
     int m_latencyMs = 0;
     std::function<void(const RecordedRequest&)> m_observer;
     QSet<QByteArray> m_usedNonces;
+    QSet<QString> m_unfetchableImages;
+    // Whether the shop could fetch an image from this address; guarded by m_mutex.
+    bool canFetchImage(const QString& url) const;
 
     std::map<int, FakeProduct> m_products;
     std::map<int, FakeImage> m_media;
