@@ -596,6 +596,32 @@ int StringGrid::appendRow(const QStringList& cells)
     return row;
 }
 
+int StringGrid::appendRows(std::vector<CellRow>&& rows)
+{
+    assertUiThread(this);
+    const int first = d->shownCount();
+    if (rows.empty())
+        return first;
+    int widest = d->cols;
+    for (const CellRow& cells : rows)
+        widest = std::max(widest, cells.size());
+    if (widest > d->cols)
+        setColCount(widest);
+    const int last = first + static_cast<int>(rows.size()) - 1;
+    changeRows(true, first, last, [&] {
+        d->rows.reserve(d->rows.size() + rows.size());
+        for (CellRow& cells : rows) {
+            Row r = d->newRow();
+            r.cells = std::move(cells);
+            d->rows.push_back(std::move(r));
+            d->rowAppended();
+            if (d->filterActive)
+                d->shown.push_back(static_cast<int>(d->rows.size()) - 1);
+        }
+    });
+    return first;
+}
+
 void StringGrid::clearRowsAfter(int row)
 {
     assertUiThread(this);

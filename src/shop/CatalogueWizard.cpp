@@ -229,11 +229,16 @@ void CatalogueWizard::runStep2(Job& job, const QStringList& values)
             if (done)
                 done = m_links.lists->save(ShopListKind::Categories);
             if (done && refused.isEmpty()) {
+                const WizardState before = *m_links.state;
                 m_links.state->markCategoriesDone();
-                done = m_links.state->save();
+                if (done = m_links.state->save(); !done)
+                    *m_links.state = before; // what the file still says
             }
-            if (!done)
+            if (!done) {
+                // The state stays as the file has it, so the step stays open for another run.
                 m_links.panel->error(done.message());
+                m_links.panel->setCreateCategoriesEnabled(true);
+            }
         });
         if (!done)
             return;

@@ -52,7 +52,7 @@ QString ProductFile::refusedText()
                           "written over it.");
 }
 
-platform::Result<void> ProductFile::save()
+platform::Result<void> ProductFile::save(bool revisionCopy)
 {
     // An empty or broken table must never replace the operator's file.
     if (!saveAllowed())
@@ -61,6 +61,8 @@ platform::Result<void> ProductFile::save()
     platform::StringGrid& grid = m_table.grid();
     if (platform::Result<void> saved = grid.saveToCSV(ProductTable::filePath()); !saved)
         return saved;
+    if (!revisionCopy)
+        return platform::success();
     // One moment for the copy's name and the label.
     const QString nowText = m_table.stampFormat().toText(platform::Clock::current().now());
     if (!revisionDueAt(nowText))

@@ -321,6 +321,7 @@ TEST_F(ImportWindow, InsertTakesTheTickedNewSkusOnceAndReloadsTheTable)
     }
     EXPECT_EQ(products().tickedCount(), 0);
     EXPECT_TRUE(main->windowTitle().startsWith(QStringLiteral("Corvalent  1.1 ->")));
+    EXPECT_TRUE(folder.filesIn(QStringLiteral("settings/revisions")).isEmpty()); // saved directly
     // The import grid keeps its ticks.
     EXPECT_EQ(importGrid().tickedCount(), 7);
 }
