@@ -6,6 +6,7 @@
 #include "feeds/FeedTestSupport.h"
 #include "platform/ui/GridView.h"
 #include "support/ProgramFolderFixture.h"
+#include "table/ProductColumn.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 using feeds::FeedData;
 using feeds::TForm6;
 using fixture::ProgramFolderFixture;
+namespace ProductColumn = table::ProductColumn;
 
 namespace {
 
@@ -187,7 +189,7 @@ TEST_F(TForm6Test, RebuildAsksFirstAndSaves)
     EXPECT_TRUE(folder.exists("settings/best_prizes.csv"));
 }
 
-TEST_F(TForm6Test, DropsLoadOneCsvAndRefuseExcelForNow)
+TEST_F(TForm6Test, DropsLoadOneFileAndShowWhyOneCannotBeRead)
 {
     create();
     folder.write("feed.csv", "SKU;PRICE;STOCK;MIN PRICE\nA1;1;2;3\n");
@@ -196,9 +198,10 @@ TEST_F(TForm6Test, DropsLoadOneCsvAndRefuseExcelForNow)
     EXPECT_EQ(uploads, 0); // a drop starts no import
     window->AdvStringGrid1DropFiles(files({"feed.csv", "feed.csv"}));
     EXPECT_EQ(feed->stockFeed().rowCount(), 2);
+    folder.write("book.XLS", "no workbook");
     window->AdvStringGrid2DropFiles(files({"book.XLS"}));
     ASSERT_EQ(folder.dialogs.errors.size(), 1);
-    EXPECT_TRUE(folder.dialogs.errors.first().contains(QStringLiteral("not supported yet")));
+    EXPECT_TRUE(folder.dialogs.errors.first().contains(QStringLiteral("book.XLS"))) << qPrintable(folder.dialogs.errors.first());
 }
 
 TEST_F(TForm6Test, UserTicksAreCountedInTheStatus)
@@ -214,6 +217,27 @@ TEST_F(TForm6Test, UserTicksAreCountedInTheStatus)
     EXPECT_EQ(child<QLabel>("Label16")->text(), QStringLiteral("2 rows selected."));
     child<QAbstractButton>("Button17")->click();
     EXPECT_EQ(child<QLabel>("Label16")->text(), QStringLiteral("0 selected"));
+}
+
+TEST_F(TForm6Test, SetSelectedThenWriteBackFollowTheirControls)
+{
+    folder.writeTable("settings/calc_grid.csv", {feeds::PriceTable::header(),
+                                                 feedtest::priceRow("A1", "10", "12", "", "5", "EXCLUDE")});
+    feedtest::fillProducts(products, {feedtest::product("A1", "10", "0", "101"), feedtest::product("A1", "10", "2")});
+    create();
+    feed->priceTable().setNumbers(feedtest::commaNumbers());
+    child<QAbstractButton>("Button18")->click();
+    child<QAbstractButton>("RadioButton1")->click();
+    child<QAbstractButton>("Button21")->click();
+    EXPECT_EQ(feed->priceTable().grid().cell(feeds::PriceTable::RuleColumn, 1), QStringLiteral("INCLUDE"));
+    child<QAbstractButton>("CheckBox8")->click(); // positive stock only: the first row of A1 has none
+    child<QAbstractButton>("Button19")->click();
+    EXPECT_EQ(feedtest::column(products.grid(), ProductColumn::Price), (QStringList{"10", "12"}));
+
+    // A stock that is no number stops "Color Rows" with its message.
+    feed->priceTable().grid().setCell(feeds::PriceTable::StockColumn, 1, QStringLiteral("x"));
+    child<QAbstractButton>("Button15")->click();
+    EXPECT_EQ(folder.dialogs.errors, (QStringList{"'x' is not a valid floating point value"}));
 }
 
 } // namespace
