@@ -2,6 +2,7 @@
 
 #include "platform/HttpClient.h"
 #include "platform/StringGrid.h"
+#include "platform/TableFile.h"
 #include "platform/UiBridge.h"
 #include "shop/ProductLog.h"
 #include "shop/ShopId.h"
@@ -24,13 +25,16 @@ constexpr int NamedRefusals = 3; // the status line names this many, then counts
 
 // Advances the progress bar by the values done. A hand-over per value would cost each value a wait for the
 // user-interface thread; the bar is moved at most every IntervalMs instead, which reads the same to the eye,
-// and flush() shows the exact count wherever the job ends.
+// and flush() shows the exact count wherever the job ends. The bar needs no answer, so the step is posted,
+// not waited for: steps for that thread run in the order they were sent, so the job's next hand-over still
+// finds the bar where this one leaves it. A step still pending when the wizard goes is dropped with it.
 class ProgressFeed {
 public:
     static constexpr int IntervalMs = 15;
 
-    explicit ProgressFeed(WizardPanel* panel)
-        : m_panel(panel)
+    ProgressFeed(QObject* wizard, WizardPanel* panel)
+        : m_wizard(wizard)
+        , m_panel(panel)
     {
         m_since.start();
     }
@@ -41,15 +45,25 @@ public:
     }
     bool flush()
     {
+        if (platform::UiBridge::stopping())
+            return false;
         if (m_pending == 0)
             return true;
         const int done = m_pending;
         m_pending = 0;
         m_since.restart();
-        return platform::UiBridge::call([&] { m_panel->setProgress(m_panel->progress() + done); });
+        QMetaObject::invokeMethod(
+            m_wizard,
+            [panel = m_panel, done] {
+                if (!platform::UiBridge::stopping())
+                    panel->setProgress(panel->progress() + done);
+            },
+            Qt::QueuedConnection);
+        return true;
     }
 
 private:
+    QObject* m_wizard;
     WizardPanel* m_panel;
     QElapsedTimer m_since;
     int m_pending = 0;
@@ -163,6 +177,39 @@ platform::Result<void> CatalogueWizard::fetch(Job& job, ShopListKind kind, const
     return applied;
 }
 
+platform::Result<void> CatalogueWizard::save(ShopListKind kind, const QString& attributeId) const
+{
+    // A flush of the file can take tens of milliseconds on a busy disk: only the copy of the rows waits
+    // for the user-interface thread.
+    platform::Result<QString> path = closing;
+    platform::CsvRows rows;
+    int columns = 0;
+    bool incomplete = false;
+    if (!ui([&] {
+            path = kind == ShopListKind::Terms ? ShopLists::termsFile(attributeId)
+                                               : platform::Result<QString>(ShopLists::fileOf(kind));
+            incomplete = m_links.lists->incomplete(kind);
+            const platform::StringGrid& t = m_links.lists->table(kind);
+            columns = t.colCount();
+            rows.reserve(std::size_t(t.rowCount()));
+            for (int r = 0; r < t.rowCount(); ++r)
+                rows.push_back(t.cellRow(r));
+        }))
+        return closing;
+    if (!path)
+        return path.error();
+    if (incomplete) // a list read only in part is never written over the whole one
+        return platform::success();
+    return platform::saveCsv(*path, rows, columns);
+}
+
+platform::Result<void> CatalogueWizard::saveAttributeList() const
+{
+    if (auto saved = save(ShopListKind::Attributes); !saved)
+        return saved;
+    return ui([this] { m_links.panel->showAttributeList(); }) ? platform::success() : closing;
+}
+
 void CatalogueWizard::checkWizardState() const
 {
     if (!m_links.state->categoriesDone())
@@ -174,13 +221,9 @@ platform::Result<void> CatalogueWizard::step1(Job& job) const
 {
     if (auto fetched = fetch(job, ShopListKind::Attributes, job.typed); !fetched)
         return fetched;
-    platform::Result<void> saved = closing;
-    ui([&] {
-        saved = m_links.panel->saveAttributeList();
-        if (saved)
-            checkWizardState();
-    });
-    return saved;
+    if (auto saved = saveAttributeList(); !saved)
+        return saved;
+    return ui([this] { checkWizardState(); }) ? platform::success() : closing;
 }
 
 // --- step 1 ---------------------------------------------------------------------------------------------
@@ -225,9 +268,11 @@ void CatalogueWizard::runStep2(Job& job, const QStringList& values)
         platform::Result<void> done = fetch(job, ShopListKind::Categories, job.main);
         if (platform::UiBridge::stopping())
             return;
+        if (done)
+            done = save(ShopListKind::Categories);
+        if (platform::UiBridge::stopping())
+            return;
         ui([&] {
-            if (done)
-                done = m_links.lists->save(ShopListKind::Categories);
             if (done && refused.isEmpty()) {
                 const WizardState before = *m_links.state;
                 m_links.state->markCategoriesDone();
@@ -307,7 +352,7 @@ void CatalogueWizard::runAttributeJob(Job& job, const QString& name, const QStri
 
     QList<Refusal> refused;
     int sent = 0;
-    ProgressFeed progress(panel);
+    ProgressFeed progress(this, panel);
     for (const QString& value : values) {
         const ItemAnswer term = job.requests.createAttributeTerm(value, id);
         if (platform::UiBridge::stopping())
@@ -334,8 +379,7 @@ void CatalogueWizard::runAttributeJob(Job& job, const QString& name, const QStri
     platform::Result<void> terms = fetch(job, ShopListKind::Terms, job.main, id);
     if (platform::UiBridge::stopping())
         return;
-    platform::Result<void> termsSaved = closing;
-    ui([&] { termsSaved = m_links.lists->save(ShopListKind::Terms, id); });
+    const platform::Result<void> termsSaved = terms ? save(ShopListKind::Terms, id) : platform::success();
     if (!terms || !termsSaved) {
         // The term file keeps what it held; the terms in the shop are there all the same.
         outcome
@@ -346,7 +390,7 @@ void CatalogueWizard::runAttributeJob(Job& job, const QString& name, const QStri
     if (platform::UiBridge::stopping())
         return;
     if (attributes)
-        ui([&] { attributes = panel->saveAttributeList(); });
+        attributes = saveAttributeList();
     if (!attributes) {
         status(QStringLiteral("Filters could not be read back from the shop: %1").arg(attributes.message()));
         return;
@@ -375,7 +419,7 @@ void CatalogueWizard::runTagJob(Job& job)
         return;
 
     QList<Refusal> refused;
-    ProgressFeed progress(panel);
+    ProgressFeed progress(this, panel);
     for (const QString& value : values) {
         const ItemAnswer tag = job.requests.createTag(value);
         if (platform::UiBridge::stopping())
@@ -392,7 +436,7 @@ void CatalogueWizard::runTagJob(Job& job)
     if (platform::UiBridge::stopping())
         return;
     if (done)
-        ui([&] { done = m_links.lists->save(ShopListKind::Tags); });
+        done = save(ShopListKind::Tags);
     if (!done) {
         ui([&] {
             panel->setStatus(QStringLiteral("Tags could not be read back from the shop: %1").arg(done.message()));
