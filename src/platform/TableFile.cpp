@@ -675,12 +675,12 @@ bool isAscii(QByteArrayView bytes)
 
 Error openError(const QString& path, const QString& reason)
 {
-    return Error{cannotOpenMessage(path, reason)};
+    return Error{cannotOpenMessage(path, reason), Error::Kind::File};
 }
 
 Error createError(const QString& path, const QString& reason)
 {
-    return Error{cannotCreateMessage(path, reason)};
+    return Error{cannotCreateMessage(path, reason), Error::Kind::File};
 }
 
 QString fullName(const QString& path)
@@ -811,7 +811,7 @@ Result<CsvLoad> finishParse(Parsed&& parsed, const QString& subject)
                      ErrorKind::File};
     }
     if (parsed.load.rows.empty())
-        return Error{QStringLiteral("File is empty")};
+        return Error{QStringLiteral("File is empty"), Error::Kind::File};
     return std::move(parsed.load);
 }
 
