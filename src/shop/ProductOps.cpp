@@ -200,7 +200,8 @@ Result<void> ProductOps::SyncProductRow(RowId row)
 
     // What the answer taught, the stamp, the tick and the save go to the user-interface thread in one step.
     // The image ID table is saved after every row, whatever happened: the update may have added media ids, and
-    // a program closed mid-job must not lose them. A failed save leaves them in memory for the next one.
+    // a program closed mid-job must not lose them. The save writes the file at most once a second; a failed
+    // one leaves them in memory for the next and fails the row with its reason.
     Result<void> outcome = update ? success() : Result<void>(update.error());
     const QString stamp = update ? stampNow() : QString();
     handed = onUi([&] {
@@ -212,7 +213,9 @@ Result<void> ProductOps::SyncProductRow(RowId row)
             grid.setCellById(row, 0, stamp);
             grid.setTickedById(row, true);
         }
-        (void)m_context.imageIds->save(LocalLogTable::Save::Automatic);
+        if (const Result<void> saved = m_context.imageIds->saveSoon(); !saved && outcome)
+            outcome = Error{QStringLiteral("The shop took the update, but the image ID table was not saved: %1")
+                                .arg(saved.message())};
     });
     if (!handed)
         return handed;
