@@ -8,6 +8,7 @@
 #include "app/ui/Windows.h"
 #include "platform/UiBridge.h"
 #include "shop/CatalogueWizard.h"
+#include "shop/ShopListRequests.h"
 #include "shop/ui/TForm3.h"
 #include "support/FakeShop.h"
 #include "support/ProgramFolderFixture.h"
@@ -85,20 +86,37 @@ int main(int argc, char** argv)
     const platform::UiBridge::Totals steps = platform::UiBridge::totals();
 
     const int created = fake.attributes().isEmpty() ? 0 : int(fake.terms(fake.attributes().first().id).size());
+    const int jobRequests = fake.requestCount();
+    const int jobConnections = fake.connectionCount();
+
+    // For comparison, the same number of bare term creations over one kept-alive connection of the same shop:
+    // what the transport and the shop cost without the job around them.
+    const int bareAttribute = fake.addAttribute(QStringLiteral("Bare"));
+    const shop::ShopSettings settings{fake.baseUrl(), fake.key(), fake.secret()};
+    shop::ShopListRequests bare([&] { return settings; });
+    QElapsedTimer bareTimer;
+    bareTimer.start();
+    for (int n = 1; n <= jobRequests; ++n) {
+        if (!bare.createAttributeTerm(QStringLiteral("Bare %1").arg(n), QString::number(bareAttribute)).done())
+            return 1;
+    }
+    const double bareMs = bareTimer.nsecsElapsed() / 1e6;
     const double floorMs = terms * double(latencyMs);
     const double ratio = totalMs / floorMs;
     const double stallMs = (longestGapNs / 1e6) - 5.0; // beyond the timer's own interval
     const QString status = form3->findChild<QLabel*>(QStringLiteral("Label3"))->text();
     std::printf("%d values: %d terms created, %d requests (attribute, terms, term pages, attribute list), "
                 "%d connection(s)\n",
-                terms, created, fake.requestCount(), fake.connectionCount());
+                terms, created, jobRequests, jobConnections);
     std::printf("job total: %.0f ms = %.3f x %d x %d ms (%.3f x the %d requests' own latency)\n", totalMs, ratio, terms,
-                latencyMs, totalMs / (fake.requestCount() * double(latencyMs)), fake.requestCount());
+                latencyMs, totalMs / (jobRequests * double(latencyMs)), jobRequests);
+    std::printf("%d bare term creations without the job: %.0f ms (the job adds %.2f ms per request)\n", jobRequests,
+                bareMs, (totalMs - bareMs) / jobRequests);
     std::printf("user-interface thread: longest stall %.1f ms; hand-overs %lld steps, %.1f ms in all, longest step "
                 "%.2f ms\n",
                 stallMs, static_cast<long long>(steps.steps), steps.nanoseconds / 1e6, steps.longestNanoseconds / 1e6);
     std::printf("status: \"%s\"\n", qPrintable(status));
-    const bool met = created == terms && ratio <= 1.2 && stallMs <= 50.0 && fake.connectionCount() == 1;
+    const bool met = created == terms && ratio <= 1.2 && stallMs <= 50.0 && jobConnections == 1;
     std::printf("targets (<= 1.2 x, one connection, no stall over 50 ms): %s\n", met ? "met" : "missed");
     return created == terms ? 0 : 1;
 }

@@ -7,6 +7,7 @@ packages=(
     libcurl4-openssl-dev libsodium-dev libpugixml-dev libfreexl-dev libzip-dev libssl-dev libcpp-httplib-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-xlrd python3-pyftpdlib openssl ca-certificates
+    clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

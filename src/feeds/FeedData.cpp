@@ -203,8 +203,7 @@ platform::Result<void> FeedData::dropFiles(platform::StringGrid& grid, const QSt
     if (upper.contains(QLatin1String(".CSV")))
         return grid.loadFromCSV(paths.first());
     if (upper.contains(QLatin1String(".XLS")))
-        return platform::Error{
-            QStringLiteral("Excel files are not supported yet: save the sheet as CSV and drop that.")};
+        return grid.loadFromWorkbook(paths.first());
     return platform::success();
 }
 

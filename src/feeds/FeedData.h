@@ -96,8 +96,8 @@ public:
     const FeedTexts& texts() const { return m_texts; }
     void setStatus(const QString& text);
 
-    // A dropped file into a feed grid: one file whose upper-cased name holds ".CSV" (or ".XLS"); anything
-    // else changes nothing. Returns an error to show.
+    // A dropped file into a feed grid: one file whose upper-cased name holds ".CSV" (read as CSV) or ".XLS"
+    // (the first sheet of a workbook, .xlsx too); anything else changes nothing. Returns an error to show.
     platform::Result<void> dropFiles(platform::StringGrid& grid, const QStringList& paths);
 
     // --- downloads (each returns at once; the finished signal follows) ---

@@ -51,7 +51,6 @@ public:
         m_last = response ? response->headers : platform::HttpHeaders();
         return response;
     }
-    platform::HttpFailure lastFailure() const override { return m_inner->lastFailure(); }
     QByteArray header(const QByteArray& name) const
     {
         for (const auto& [key, value] : m_last) {

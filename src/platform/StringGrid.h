@@ -60,6 +60,8 @@ public:
     void insertRow(int at); // an empty row at index at (shown index space)
     void removeRow(int row);
     int appendRow(const QStringList& cells = {}); // returns the new row's index
+    // Many rows at the end in one insertion, as appendRow does each; returns the first new row's index.
+    int appendRows(std::vector<CellRow>&& rows);
     void clearRowsAfter(int row); // keeps rows 0..row
     void clear(); // no rows, no columns, no filter
 

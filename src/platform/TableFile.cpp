@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -538,7 +539,7 @@ char* writeField(char* dst, QByteArrayView text, const FieldKinds& kinds)
 // Collects the file's bytes and hands them to the file in large pieces.
 class ChunkWriter {
 public:
-    explicit ChunkWriter(QSaveFile& file)
+    explicit ChunkWriter(QIODevice& file)
         : m_file(file)
         , m_buffer(WriteChunk, Qt::Uninitialized)
     {
@@ -571,7 +572,7 @@ public:
     }
 
 private:
-    QSaveFile& m_file;
+    QIODevice& m_file;
     QByteArray m_buffer;
     qsizetype m_used = 0;
 };
@@ -597,12 +598,12 @@ bool isAscii(QByteArrayView bytes)
 
 Error openError(const QString& path, const QString& reason)
 {
-    return Error{cannotOpenMessage(path, reason)};
+    return Error{cannotOpenMessage(path, reason), Error::Kind::File};
 }
 
 Error createError(const QString& path, const QString& reason)
 {
-    return Error{cannotCreateMessage(path, reason)};
+    return Error{cannotCreateMessage(path, reason), Error::Kind::File};
 }
 
 QString fullName(const QString& path)
@@ -759,7 +760,7 @@ Result<CsvLoad> parseCsv(const QByteArray& bytes, std::optional<char> fixedDelim
                      ErrorKind::File};
     }
     if (parsed.load.rows.empty())
-        return Error{QStringLiteral("File is empty")};
+        return Error{QStringLiteral("File is empty"), Error::Kind::File};
     return std::move(parsed.load);
 }
 
@@ -783,34 +784,50 @@ QByteArray csvField(QByteArrayView utf8, char delimiter)
     return out;
 }
 
-Result<void> saveCsv(const QString& path, int rowCount, int columnCount, const CsvRowSource& row)
+// The file text of the whole table into device; false when the device took less than it was given.
+bool writeCsv(QIODevice& device, int rowCount, int columnCount, const CsvRowSource& row)
 {
-    const QString name = nativeFilePath(path);
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
-        return createError(name, file.errorString());
     const FieldKinds kinds(',');
-    ChunkWriter out(file);
+    ChunkWriter out(device);
     out.append(Utf8Mark);
-    // On any failure the temporary file is dropped and the old file stays as it was.
     for (int r = 0; r < rowCount; ++r) {
         const CellRow& cells = row(r);
         for (int c = 0; c < columnCount; ++c) {
             const QByteArrayView text = cells.utf8(c);
             if (!out.reserve(fieldRoom(text.size()) + 3))
-                return createError(name, file.errorString());
+                return false;
             char* dst = out.at();
             if (c > 0)
                 *dst++ = ',';
             out.advance(writeField(dst, text, kinds));
         }
         if (!out.reserve(CrLf.size()))
-            return createError(name, file.errorString());
+            return false;
         out.append(CrLf);
     }
-    if (!out.flush() || !file.commit())
+    return out.flush();
+}
+
+Result<void> saveCsv(const QString& path, int rowCount, int columnCount, const CsvRowSource& row)
+{
+    const QString name = nativeFilePath(path);
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        return createError(name, file.errorString());
+    // On any failure the temporary file is dropped and the old file stays as it was.
+    if (!writeCsv(file, rowCount, columnCount, row) || !file.commit())
         return createError(name, file.errorString());
     return success();
+}
+
+QByteArray csvText(const CsvRows& rows, int columnCount)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeCsv(buffer, static_cast<int>(rows.size()), columnCount,
+             [&rows](int r) -> const CellRow& { return rows[static_cast<std::size_t>(r)]; });
+    return bytes;
 }
 
 Result<void> saveCsv(const QString& path, const CsvRows& rows, int columnCount)

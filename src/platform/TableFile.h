@@ -43,6 +43,8 @@ Result<CsvLoad> loadCsv(const QString& path, std::optional<char> fixedDelimiter 
 using CsvRowSource = std::function<const CellRow&(int row)>;
 Result<void> saveCsv(const QString& path, int rowCount, int columnCount, const CsvRowSource& row);
 Result<void> saveCsv(const QString& path, const CsvRows& rows, int columnCount);
+// The bytes saveCsv writes, in memory.
+QByteArray csvText(const CsvRows& rows, int columnCount);
 
 // The file text of one cell.
 QByteArray csvField(QByteArrayView utf8, char delimiter = ',');

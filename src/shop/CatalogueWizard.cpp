@@ -11,6 +11,7 @@
 #include "shop/WizardJob.h"
 #include "shop/WizardState.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <memory>
@@ -20,6 +21,39 @@ namespace shop {
 namespace {
 const platform::Error closing{QStringLiteral("Cancelled: the program is closing.")};
 constexpr int NamedRefusals = 3; // the status line names this many, then counts the rest
+
+// Advances the progress bar by the values done. A hand-over per value would cost each value a wait for the
+// user-interface thread; the bar is moved at most every IntervalMs instead, which reads the same to the eye,
+// and flush() shows the exact count wherever the job ends.
+class ProgressFeed {
+public:
+    static constexpr int IntervalMs = 15;
+
+    explicit ProgressFeed(WizardPanel* panel)
+        : m_panel(panel)
+    {
+        m_since.start();
+    }
+    bool step()
+    {
+        ++m_pending;
+        return m_since.elapsed() < IntervalMs || flush();
+    }
+    bool flush()
+    {
+        if (m_pending == 0)
+            return true;
+        const int done = m_pending;
+        m_pending = 0;
+        m_since.restart();
+        return platform::UiBridge::call([&] { m_panel->setProgress(m_panel->progress() + done); });
+    }
+
+private:
+    WizardPanel* m_panel;
+    QElapsedTimer m_since;
+    int m_pending = 0;
+};
 } // namespace
 
 // What one job works with: its own connection, shared by the list fetches and the creations and
@@ -195,11 +229,16 @@ void CatalogueWizard::runStep2(Job& job, const QStringList& values)
             if (done)
                 done = m_links.lists->save(ShopListKind::Categories);
             if (done && refused.isEmpty()) {
+                const WizardState before = *m_links.state;
                 m_links.state->markCategoriesDone();
-                done = m_links.state->save();
+                if (done = m_links.state->save(); !done)
+                    *m_links.state = before; // what the file still says
             }
-            if (!done)
+            if (!done) {
+                // The state stays as the file has it, so the step stays open for another run.
                 m_links.panel->error(done.message());
+                m_links.panel->setCreateCategoriesEnabled(true);
+            }
         });
         if (!done)
             return;
@@ -268,6 +307,7 @@ void CatalogueWizard::runAttributeJob(Job& job, const QString& name, const QStri
 
     QList<Refusal> refused;
     int sent = 0;
+    ProgressFeed progress(panel);
     for (const QString& value : values) {
         const ItemAnswer term = job.requests.createAttributeTerm(value, id);
         if (platform::UiBridge::stopping())
@@ -275,14 +315,17 @@ void CatalogueWizard::runAttributeJob(Job& job, const QString& name, const QStri
         if (term.outcome != ItemOutcome::NotSent)
             ++sent;
         if (term.callFailed) {
+            progress.flush();
             status(QStringLiteral("Transfer stopped at value \"%1\": %2").arg(value, term.reason));
             return;
         }
         if (!term.done())
             refused.append({value, term.reason});
-        if (!ui([&] { panel->setProgress(panel->progress() + 1); }))
+        if (!progress.step())
             return;
     }
+    if (!progress.flush())
+        return;
 
     QString outcome = QString::fromLatin1(FiltersUploadedText);
     if (!refused.isEmpty())
@@ -332,15 +375,18 @@ void CatalogueWizard::runTagJob(Job& job)
         return;
 
     QList<Refusal> refused;
+    ProgressFeed progress(panel);
     for (const QString& value : values) {
         const ItemAnswer tag = job.requests.createTag(value);
         if (platform::UiBridge::stopping())
             return;
         if (!tag.done())
             refused.append({value, tag.reason});
-        if (!ui([&] { panel->setProgress(panel->progress() + 1); }))
+        if (!progress.step())
             return;
     }
+    if (!progress.flush())
+        return;
 
     platform::Result<void> done = fetch(job, ShopListKind::Tags, job.main);
     if (platform::UiBridge::stopping())

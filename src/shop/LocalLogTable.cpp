@@ -128,7 +128,8 @@ platform::Result<void> LocalLogTable::save(Save kind)
         return platform::Error{
             QStringLiteral("\"%1\" could not be read at start-up, so it is not overwritten. Save it from its "
                            "window to replace it.")
-                .arg(platform::nativeFilePath(filePath()))};
+                .arg(platform::nativeFilePath(filePath())),
+            platform::Error::Kind::File};
     }
     // The jobs save after every row; a table that has not changed since it was loaded or saved is already
     // what its file holds, and writing it again would hold the user-interface thread for nothing.

@@ -236,23 +236,26 @@ int ProductImport::appendNewProducts(table::ProductTable& table)
 
     const int width = std::min(m_grid.colCount(), products.colCount());
     const QString stamp = table.stampNow(); // one moment for the whole insert
-    int inserted = 0;
+    const QByteArray stampUtf8 = stamp.toUtf8();
+    std::vector<platform::CellRow> added;
     for (int row = 1; row < m_grid.rowCount(); ++row) {
         if (!m_grid.ticked(row))
             continue;
         const platform::CellRow& source = m_grid.cellRow(row);
         const QString sku = source.cell(col::Sku);
-        if (sku.isEmpty() || source.cell(col::Id) == QLatin1String("woo_id") || skus.contains(sku))
+        if (sku.isEmpty() || source.utf8(col::Id) == "woo_id" || skus.contains(sku))
             continue;
-        QStringList cells;
-        cells.reserve(width);
-        cells << stamp << QString();
+        platform::CellRow cells;
+        cells.append(stampUtf8);
+        cells.append({});
         for (int column = col::Sku; column < width; ++column)
-            cells << source.cell(column);
-        products.appendRow(cells);
+            cells.append(source.utf8(column));
+        added.push_back(std::move(cells));
         skus.insert(sku);
-        ++inserted;
     }
+    const int inserted = static_cast<int>(added.size());
+    // One insertion for all: a view on the table would otherwise lay itself out again for every row.
+    products.appendRows(std::move(added));
     return inserted;
 }
 
@@ -295,7 +298,8 @@ platform::Result<int> insertSelectedProducts(ProductImport& import, table::MainF
     // Hidden rows are rows of the table too: the SKU test must see them, and the save writes them.
     products.removeLastFilter();
     const int inserted = import.appendNewProducts(products);
-    if (!main.saveProductGrid())
+    // Written directly, without a revision copy.
+    if (!main.saveProductGrid(false))
         return platform::Error{QString()};
     main.startAction();
     return inserted;

@@ -35,6 +35,15 @@ int Jobs::running()
     return static_cast<int>(jobs().size());
 }
 
+bool Jobs::running(const QString& objectName)
+{
+    forgetEnded();
+    for (const QPointer<QThread>& job : jobs())
+        if (job && job->objectName() == objectName)
+            return true;
+    return false;
+}
+
 bool Jobs::stopAll(int timeoutMs)
 {
     platform::UiBridge::requestStop();

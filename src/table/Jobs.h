@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QThread;
 
 namespace table {
@@ -12,6 +13,8 @@ public:
     // Registers a started job; it is forgotten when it finishes.
     static void track(QThread* job);
     static int running();
+    // True while a job of that object name (its worker class, "thread10") runs.
+    static bool running(const QString& objectName);
     // Sets the stop flag and lets the user-interface thread answer the jobs' pending hand-overs (which
     // then run nothing) until every job has ended or timeoutMs passed. User-interface thread only.
     // True when no job is left.

@@ -80,8 +80,9 @@ public:
     virtual void startAction() = 0;
     virtual void updateChanges() = 0;
     virtual void getOrders() = 0;
-    // SaveProductGrid with its messages; false when nothing was saved.
-    virtual bool saveProductGrid() = 0;
+    // SaveProductGrid with its messages; false when nothing was saved. Without revisionCopy no revision
+    // copy is made, even when one is due (the product import saves so).
+    virtual bool saveProductGrid(bool revisionCopy = true) = 0;
 
     virtual MainFormHooks& hooks() = 0;
 };

@@ -25,7 +25,8 @@ public:
 
     // SaveProductGrid: removes the filter, writes settings/wc_data.csv and, when due, a revision copy.
     // Refused (nothing written) while a failed load left the table empty and the file still exists.
-    platform::Result<void> save();
+    // Without revisionCopy no copy is made and the moment of the last one stays.
+    platform::Result<void> save(bool revisionCopy = true);
     bool saveAllowed() const;
     static QString refusedText();
 

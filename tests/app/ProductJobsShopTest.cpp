@@ -50,7 +50,6 @@ public:
         shorter.readTimeoutMs = 800;
         return m_session.send(shorter);
     }
-    platform::HttpFailure lastFailure() const override { return m_session.lastFailure(); }
 
 private:
     platform::HttpSession m_session;

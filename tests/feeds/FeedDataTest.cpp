@@ -347,8 +347,17 @@ TEST_F(FeedDataTest, OneDroppedCsvFileFillsTheGrid)
     EXPECT_TRUE(feed->dropFiles(grid, {folder.file("prices.CSV"), folder.file("other.csv")}).ok());
     EXPECT_TRUE(feed->dropFiles(grid, {folder.file("notes.txt")}).ok());
     EXPECT_EQ(grid.rowCount(), 2);
-    EXPECT_FALSE(feed->dropFiles(grid, {folder.file("book.xlsx")}).ok());
+    EXPECT_FALSE(feed->dropFiles(grid, {folder.file("missing.xlsx")}).ok());
     EXPECT_EQ(grid.rowCount(), 2);
+    // A workbook's first sheet lands as the same sheet saved as CSV would.
+    const QString data = QStringLiteral(CORVALENT_TEST_DATA_DIR "/workbooks/");
+    platform::StringGrid fromCsv;
+    ASSERT_TRUE(fromCsv.loadFromCSV(data + "import_fixture.csv").ok());
+    for (const char* book : {"import_fixture.xls", "import_fixture.xlsx"}) {
+        ASSERT_TRUE(feed->dropFiles(grid, {data + book}).ok()) << book;
+        ASSERT_EQ(grid.rowCount(), fromCsv.rowCount()) << book;
+        EXPECT_EQ(grid.rowCells(1), fromCsv.rowCells(1)) << book;
+    }
     EXPECT_EQ(feed->priceTable().grid().rowCount(), 1); // a drop starts no match
 }
 

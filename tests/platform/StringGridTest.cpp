@@ -557,11 +557,29 @@ INSTANTIATE_TEST_SUITE_P(
 // definition gives: texts compared after case folding, then by their bytes.
 TEST(StringGridSort, ShortWaysAgreeWithThePlainOrder)
 {
-    const QString alphabet = QStringLiteral("aAbBzZ é<p>É");
+    // Two-, three- and four-byte characters, one that folds to ASCII (the Kelvin sign) and texts that end
+    // before, at and after the folded prefix.
+    const QStringList alphabet{"a",
+                               "A",
+                               "b",
+                               "B",
+                               "z",
+                               "Z",
+                               " ",
+                               "é",
+                               "<",
+                               "p",
+                               ">",
+                               "É",
+                               QStringLiteral("\u212A"),
+                               QStringLiteral("\u03A9"),
+                               QStringLiteral("\u03C9"),
+                               QStringLiteral("\U0001D538"),
+                               "k"};
     QRandomGenerator rng(12345);
     auto text = [&] {
-        QString s = QStringLiteral("<p>same start for many, ");
-        s.truncate(static_cast<int>(rng.bounded(26)));
+        QString s = QStringLiteral("<p>same start for many, and then some more of the same start, ");
+        s.truncate(static_cast<int>(rng.bounded(66)));
         const int n = static_cast<int>(rng.bounded(30));
         for (int i = 0; i < n; ++i)
             s += alphabet[static_cast<int>(rng.bounded(alphabet.size()))];
@@ -573,7 +591,7 @@ TEST(StringGridSort, ShortWaysAgreeWithThePlainOrder)
         const int c = a.toCaseFolded().compare(b.toCaseFolded());
         return c != 0 ? c < 0 : a.toUtf8() < b.toUtf8();
     };
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         const QString a = text();
         const QString b = rng.bounded(4) ? text() : (rng.bounded(2) ? a.toUpper() : a + "x");
         ASSERT_EQ(StringGrid::lessThan(a, b), plainLess(a, b)) << a.toStdString() << " | " << b.toStdString();

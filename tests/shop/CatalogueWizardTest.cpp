@@ -137,6 +137,35 @@ TEST_F(CatalogueWizardTest, Step2CreatesEachCategoryThenRecordsTheState)
     EXPECT_EQ(child<QPlainTextEdit>("Memo4")->toPlainText(), "cat_complete");
 }
 
+TEST_F(CatalogueWizardTest, Step2EndsAtAFailedCategoryReadWithoutState)
+{
+    writeBytes(file("settings/db/categories.csv"), bom + "Old,9\r\n");
+    shop.addFault(ShopFault::of(ShopFault::Kind::Html).forPath("/wc-api/v3/products/categories"));
+    chooseColumn("cat");
+    run("Button9");
+    EXPECT_EQ(shop.categories().size(), 3); // sent before, they stay in the shop
+    EXPECT_EQ(received().last(), "GET /wc-api/v3/products/categories"); // no step 1 after it
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.first().contains("web page")) << dialogs.errors.first().toStdString();
+    EXPECT_TRUE(dialogs.infos.isEmpty());
+    EXPECT_FALSE(QFile::exists(file("settings/shop_wizzard.txt")));
+    EXPECT_EQ(readBytes(file("settings/db/categories.csv")), bom + "Old,9\r\n");
+    EXPECT_TRUE(button("Button9")->isEnabled());
+}
+
+TEST_F(CatalogueWizardTest, Step2WhoseStateCannotBeWrittenHoldsNoState)
+{
+    ASSERT_TRUE(QDir().mkpath(file("settings/shop_wizzard.txt"))); // a folder where the file belongs
+    chooseColumn("cat");
+    run("Button9");
+    EXPECT_EQ(received().last(), "GET /wc-api/v3/products/categories");
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.infos.isEmpty());
+    EXPECT_FALSE(form().wizardState().categoriesDone()); // what the file holds, not what was meant for it
+    EXPECT_TRUE(child<QPlainTextEdit>("Memo4")->toPlainText().isEmpty());
+    EXPECT_TRUE(button("Button9")->isEnabled());
+}
+
 TEST_F(CatalogueWizardTest, Step2WithoutValuesSendsNothingAndWritesNoState)
 {
     run("Button9");

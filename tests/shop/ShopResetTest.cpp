@@ -159,8 +159,10 @@ TEST_F(ShopResetTest, IdsThatAreNoShopIdsSendNothingAndDeleteNoFile)
     const auto before = hashes();
     run("Button18");
     for (const RecordedRequest& r : shop.requests()) {
-        EXPECT_FALSE(r.target.contains("wc_data")) << r.target.constData();
-        EXPECT_FALSE(r.target.contains("812")) << r.target.constData();
+        // Only the path: the signature's nonce is random and may hold any digits.
+        const QByteArray path = r.target.split('?').first();
+        EXPECT_FALSE(path.contains("wc_data")) << r.target.constData();
+        EXPECT_FALSE(path.contains("812")) << r.target.constData();
     }
     EXPECT_EQ(received().first(), "POST /wp-json/wc/v3/products/attributes/3?_method=DELETE " + force);
     EXPECT_EQ(hashes()["settings/wc_data.csv"], before["settings/wc_data.csv"]);

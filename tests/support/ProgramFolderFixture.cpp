@@ -136,6 +136,13 @@ void ProgramFolderFixture::writeStandardFiles(int products) const
     writeTable(QStringLiteral("settings/db/upsell_ids.csv"), {{QStringLiteral("Woo_ID"), QStringLiteral("Upsell Woo_ID")}});
     writeTable(QStringLiteral("settings/db/cross_sell_ids.csv"),
         {{QStringLiteral("hash"), QStringLiteral("woo_id"), QStringLiteral("sku")}});
+    // The feed window's settings and price table.
+    writeLines(QStringLiteral("settings/stock_settings.csv"),
+        {QStringLiteral("false"), QStringLiteral("false"), QString(), QString(), QStringLiteral("FR"), QString(),
+            QStringLiteral("false")});
+    writeTable(QStringLiteral("settings/calc_grid.csv"),
+        {{QStringLiteral("Timestamp"), QStringLiteral("SKU"), QStringLiteral("Price"), QStringLiteral("Minimum price"),
+            QStringLiteral("Best price"), QStringLiteral("Stock"), QStringLiteral("Difference"), QStringLiteral("Rule")}});
     // The order export settings window loads its three files at start-up.
     writeLines(QStringLiteral("settings/av_settings.txt"),
         {QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("orders/"), QString(),

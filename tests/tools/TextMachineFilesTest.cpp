@@ -6,6 +6,7 @@
 #include "tools/ToolsFixture.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using fixture::ProgramFolderFixture;
@@ -128,7 +129,9 @@ TEST_F(Generation, TickedRowsGetTheTemplateFromTheirCellsAsTheyWereBeforeTheRun)
 {
     tools::GridTools tools(f.host());
     fixture::ScriptedRandom random({1});
+    QSignalSpy writes(&f.grid(), &platform::StringGrid::dataChanged);
     const auto written = tools.generate(7, "$brand $title\n$COLOUR", lists, random);
+    EXPECT_EQ(writes.count(), 1); // each target cell is written once, with its finished text
     ASSERT_TRUE(written.has_value());
     ASSERT_TRUE(written->ok()) << qPrintable(written->message());
     EXPECT_EQ(written->value(), 1);

@@ -447,13 +447,13 @@ void TForm2::OnlineHelpUpdates1Click()
 
 // --- saving and exports -----------------------------------------------------------------------------
 
-bool TForm2::saveProductGrid()
+bool TForm2::saveProductGrid(bool revisionCopy)
 {
     if (!m_file.saveAllowed()) {
         setStatusText(table::ProductFile::refusedText());
         return false;
     }
-    platform::Result<void> saved = m_file.save();
+    platform::Result<void> saved = m_file.save(revisionCopy);
     if (!saved)
         platform::Dialogs::current().error(this, saved.message());
     return saved.ok();

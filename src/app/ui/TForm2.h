@@ -59,7 +59,7 @@ public:
     void startAction() override { Button3Click(); }
     void updateChanges() override { Button12Click(); }
     void getOrders() override { Button1Click(); }
-    bool saveProductGrid() override;
+    bool saveProductGrid(bool revisionCopy = true) override;
     table::MainFormHooks& hooks() override { return m_hooks; }
 
     // --- shop::ShopSettingsSink: Edit1..Edit3, the secret in clear ---

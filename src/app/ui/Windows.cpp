@@ -4,7 +4,8 @@
 #include "app/ui/OrderStarter.h"
 #include "app/ui/ShopOperations.h"
 #include "app/ui/TForm2.h"
-#include "app/TForm6.h"
+#include "feeds/FeedData.h"
+#include "feeds/ui/TForm6.h"
 #include "orders/OrderData.h"
 #include "orders/ui/TForm7.h"
 #include "shop/ui/TForm10.h"
@@ -15,6 +16,8 @@
 #include "shop/ui/TForm5.h"
 #include "shop/ui/TForm9.h"
 #include "tools/ui/TForm8.h"
+
+#include "table/Jobs.h"
 
 #include <QWindow>
 
@@ -50,6 +53,23 @@ QWidget* formWindow(int number)
     }
 }
 
+namespace {
+
+// What the feeds reach of the main window: its table, status controls and lock, and "Update Changes" with
+// a way to tell whether that upload still runs.
+feeds::FeedLinks feedLinks(TForm2& main)
+{
+    feeds::FeedLinks links;
+    links.products = &main.productTable();
+    links.status = &main;
+    links.lockProductTable = [&main](bool locked) { main.setTableLocked(locked); };
+    links.updateChanges = [&main] { main.updateChanges(); };
+    links.uploadRunning = [] { return table::Jobs::running(QStringLiteral("thread10")); };
+    return links;
+}
+
+} // namespace
+
 Windows& createWindows()
 {
     Windows& w = windows();
@@ -58,7 +78,8 @@ Windows& createWindows()
     w.form3 = new shop::TForm3({w.form2, &w.form2->productTable().grid(), nullptr});
     w.form4 = new shop::TForm4();
     w.form5 = new shop::TForm5();
-    w.form6 = new TForm6(main);
+    w.feedData = new feeds::FeedData(feedLinks(*w.form2));
+    w.form6 = new feeds::TForm6(*w.feedData);
     w.orderData = new orders::OrderData();
     w.form7 = new orders::TForm7(*w.orderData);
     w.form8 = new tools::TForm8(tools::GridToolsHost::of(main));
@@ -87,6 +108,8 @@ Windows& createWindows()
     shop::TForm5* form5 = w.form5;
     hooks.attributeNames = [form3] { return form3->attributeNames(); };
     hooks.productLogUrl = [form5](const QString& id) { return form5->productLogUrl(id); };
+    feeds::FeedData* feed = w.feedData;
+    hooks.autoUpdateRunning = [feed] { return feed->autoUpdateRunning(); };
     connectProductJobs(w, shopOperations(w));
     connectOrderPoll(w);
     return w;
@@ -98,6 +121,7 @@ void destroyWindows()
     QList<QWidget*> all = w.inOrder();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         delete *it;
+    delete w.feedData;
     delete w.orderData;
     w = Windows();
 }

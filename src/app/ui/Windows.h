@@ -7,8 +7,12 @@ class QWidget;
 namespace app {
 
 class TForm2;
-class TForm6;
 } // namespace app
+
+namespace feeds {
+class FeedData;
+class TForm6;
+} // namespace feeds
 
 namespace tools {
 class TForm8;
@@ -38,7 +42,7 @@ struct Windows
     shop::TForm3* form3 = nullptr;
     shop::TForm4* form4 = nullptr;
     shop::TForm5* form5 = nullptr;
-    TForm6* form6 = nullptr;
+    feeds::TForm6* form6 = nullptr;
     orders::TForm7* form7 = nullptr;
     tools::TForm8* form8 = nullptr;
     shop::TForm9* form9 = nullptr;
@@ -46,6 +50,8 @@ struct Windows
     shop::TForm11* form11 = nullptr;
     shop::TForm13* form13 = nullptr;
 
+    // The data the windows show, created before them and deleted after them.
+    feeds::FeedData* feedData = nullptr;
     // The order export's state, shown by the order settings window and used by the order poll.
     orders::OrderData* orderData = nullptr;
 
