@@ -168,11 +168,8 @@ OrderPollOutcome OrderPoll::run()
                 if (logged)
                     continue;
                 exportedHere = true;
-                if (!exportOrder(id.value(), outcome)) {
-                    if (outcome.died)
-                        return outcome;
+                if (!exportOrder(id.value(), outcome))
                     break;
-                }
             }
             if (outcome.stopped || platform::UiBridge::stopping())
                 break;
@@ -254,10 +251,8 @@ bool OrderPoll::exportOrder(const QString& id, OrderPollOutcome& outcome)
     // The file first: an order whose file could not be written lowers no stock and is not logged.
     if (platform::Result<void> written = writeFile(path, OrderXml::bytes(lines)); !written)
         return stop(written.message());
-    if (m_links.afterFileWritten && !m_links.afterFileWritten(id)) {
-        outcome.died = true;
-        return false;
-    }
+    if (m_links.afterFileWritten)
+        m_links.afterFileWritten(id);
 
     // Then the stock, the log and the table, in this order: a program ended between the log and the table
     // loses a decrease at worst, and never lowers stock twice for one order.

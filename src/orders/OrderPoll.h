@@ -26,9 +26,9 @@ struct OrderPollLinks {
     platform::HttpTransport* transport = nullptr; // null: a session of the poll's own
     int ftpPort = 21;
     platform::FtpClient::Limits ftpLimits;
-    // Tests: called once an order's file is written, before anything else of that order happens; false
-    // ends the poll on the spot as if the program had been killed there.
-    std::function<bool(const QString& orderId)> afterFileWritten;
+    // Tests: called once an order's file is written, before anything else of that order happens (a test
+    // kills its program here).
+    std::function<void(const QString& orderId)> afterFileWritten;
 };
 
 // How a poll ended.
@@ -37,7 +37,6 @@ struct OrderPollOutcome {
     int uploaded = 0;
     int pages = 0;
     bool stopped = false; // ended by a failure (the message says which)
-    bool died = false; // ended where afterFileWritten said so, without another step
     int leftAlone = 0; // completed orders beyond the first page of a first poll (-1: an unknown number)
     QStringList messages; // what the status text says, in order
 };

@@ -234,6 +234,23 @@ TEST_F(CatalogueWizardTest, AttributeJobWithAnEmptyColumnTextDoesNothing)
     EXPECT_EQ(status(), QString(29, '.'));
 }
 
+TEST_F(CatalogueWizardTest, AColumnTextOfNoColumnCreatesTheAttributeWithoutTerms)
+{
+    chooseColumn("Maat");
+    button("Button5")->setEnabled(true);
+    run("Button5");
+    EXPECT_EQ(
+        received(),
+        QStringList({
+            R"(POST /wc-api/v3/products/attributes {"product_attribute":{"name":"Maat","slug":"Maat","count":"0"}})",
+            "GET /wp-json/wc/v3/products/attributes/1/terms?per_page=100&page=1",
+            attributesGet,
+        }));
+    EXPECT_EQ(child<QProgressBar>("ProgressBar1")->maximum(), 0);
+    EXPECT_EQ(readBytes(file("settings/db/atributes_1.csv")), bom + "\"\",\"\"\r\n");
+    EXPECT_EQ(status(), CatalogueWizard::FiltersUploadedText);
+}
+
 TEST_F(CatalogueWizardTest, AnAttributeThatExistsGetsItsTermsUnderItsOwnId)
 {
     shop.addAttribute("Size");
