@@ -25,16 +25,13 @@ constexpr int NamedRefusals = 3; // the status line names this many, then counts
 
 // Advances the progress bar by the values done. A hand-over per value would cost each value a wait for the
 // user-interface thread; the bar is moved at most every IntervalMs instead, which reads the same to the eye,
-// and flush() shows the exact count wherever the job ends. The bar needs no answer, so the step is posted,
-// not waited for: steps for that thread run in the order they were sent, so the job's next hand-over still
-// finds the bar where this one leaves it. A step still pending when the wizard goes is dropped with it.
+// and flush() shows the exact count wherever the job ends.
 class ProgressFeed {
 public:
     static constexpr int IntervalMs = 15;
 
-    ProgressFeed(QObject* wizard, WizardPanel* panel)
-        : m_wizard(wizard)
-        , m_panel(panel)
+    explicit ProgressFeed(WizardPanel* panel)
+        : m_panel(panel)
     {
         m_since.start();
     }
@@ -45,25 +42,15 @@ public:
     }
     bool flush()
     {
-        if (platform::UiBridge::stopping())
-            return false;
         if (m_pending == 0)
             return true;
         const int done = m_pending;
         m_pending = 0;
         m_since.restart();
-        QMetaObject::invokeMethod(
-            m_wizard,
-            [panel = m_panel, done] {
-                if (!platform::UiBridge::stopping())
-                    panel->setProgress(panel->progress() + done);
-            },
-            Qt::QueuedConnection);
-        return true;
+        return platform::UiBridge::call([&] { m_panel->setProgress(m_panel->progress() + done); });
     }
 
 private:
-    QObject* m_wizard;
     WizardPanel* m_panel;
     QElapsedTimer m_since;
     int m_pending = 0;
@@ -352,7 +339,7 @@ void CatalogueWizard::runAttributeJob(Job& job, const QString& name, const QStri
 
     QList<Refusal> refused;
     int sent = 0;
-    ProgressFeed progress(this, panel);
+    ProgressFeed progress(panel);
     for (const QString& value : values) {
         const ItemAnswer term = job.requests.createAttributeTerm(value, id);
         if (platform::UiBridge::stopping())
@@ -419,7 +406,7 @@ void CatalogueWizard::runTagJob(Job& job)
         return;
 
     QList<Refusal> refused;
-    ProgressFeed progress(this, panel);
+    ProgressFeed progress(panel);
     for (const QString& value : values) {
         const ItemAnswer tag = job.requests.createTag(value);
         if (platform::UiBridge::stopping())
