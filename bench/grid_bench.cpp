@@ -86,7 +86,7 @@ void sortFromTableOrder(benchmark::State& state, int column)
         state.ResumeTiming();
         g.sortByColumn(column);
     }
-    state.SetLabel("100k rows");
+    state.SetLabel("100k rows; target under 150 ms");
 }
 
 void BM_SortPrice(benchmark::State& state)

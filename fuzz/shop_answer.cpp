@@ -13,7 +13,6 @@ namespace {
 class CannedTransport : public platform::HttpTransport {
 public:
     platform::Result<platform::HttpResponse> send(const platform::HttpRequest&) override { return answer; }
-    platform::HttpFailure lastFailure() const override { return platform::HttpFailure::None; }
     platform::HttpResponse answer;
 };
 

@@ -12,6 +12,30 @@ namespace platform {
 
 namespace {
 
+// Why a transfer failed, as the transfer sees it.
+enum class HttpFailure { None, Connect, Timeout, Tls, Aborted, Transfer, Refused };
+
+Error::Kind errorKind(HttpFailure failure)
+{
+    switch (failure) {
+    case HttpFailure::Connect:
+        return Error::Kind::Network;
+    case HttpFailure::Timeout:
+        return Error::Kind::Timeout;
+    case HttpFailure::Tls:
+        return Error::Kind::Tls;
+    case HttpFailure::Aborted:
+        return Error::Kind::Cancelled;
+    case HttpFailure::Transfer:
+        return Error::Kind::Transfer;
+    case HttpFailure::Refused:
+        return Error::Kind::NotSent;
+    case HttpFailure::None:
+        break;
+    }
+    return Error::Kind::Other;
+}
+
 using Clock = std::chrono::steady_clock;
 
 // How often a waiting transfer wakes up to check the stop flag and the silence limit: short enough that a
@@ -115,24 +139,6 @@ HttpFailure classify(CURLcode code)
     }
 }
 
-ErrorKind errorKind(HttpFailure failure)
-{
-    switch (failure) {
-    case HttpFailure::Connect:
-    case HttpFailure::Tls:
-    case HttpFailure::Transfer:
-        return ErrorKind::Network;
-    case HttpFailure::Timeout:
-        return ErrorKind::Timeout;
-    case HttpFailure::Aborted:
-        return ErrorKind::Cancelled;
-    case HttpFailure::None:
-    case HttpFailure::Refused:
-        break;
-    }
-    return ErrorKind::Other;
-}
-
 QString seconds(int ms)
 {
     return QString::number(ms / 1000.0, 'g', 3);
@@ -184,12 +190,11 @@ void HttpSession::setCaFile(const QString& path)
 Result<HttpResponse> HttpSession::send(const HttpRequest& request)
 {
     const QString host = QUrl(QString::fromUtf8(request.url)).host();
-    auto fail = [this](HttpFailure kind, const QString& message) -> Result<HttpResponse> {
-        m_lastFailure = kind;
-        return Error{message, errorKind(kind)};
+    auto fail = [](HttpFailure failure, const QString& message) -> Result<HttpResponse> {
+        return Error{message, errorKind(failure)};
     };
     if (UiBridge::stopping())
-        return fail(HttpFailure::Aborted, QStringLiteral("Cancelled: the program is closing."));
+        return Error::cancelled();
     if (!m_handles->multi || !m_handles->easy)
         return fail(HttpFailure::Refused, QStringLiteral("The HTTP library could not be started."));
 
@@ -324,14 +329,13 @@ Result<HttpResponse> HttpSession::send(const HttpRequest& request)
         }
     }
     if (failure == HttpFailure::Aborted)
-        message = QStringLiteral("Cancelled: the program is closing.");
+        return Error::cancelled();
     if (failure != HttpFailure::None)
         return fail(failure, message);
 
     long status = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     response.status = int(status);
-    m_lastFailure = HttpFailure::None;
     return response;
 }
 

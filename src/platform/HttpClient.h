@@ -38,23 +38,12 @@ struct HttpResponse {
     QByteArray header(const QByteArray& name) const;
 };
 
-// Why a transfer failed, for callers that react differently (tests mostly); the message says it to the user.
-enum class HttpFailure {
-    None,
-    Connect, // name not resolved, refused, unreachable, connect time-out
-    Timeout, // no data for the read time-out
-    Tls, // handshake failed, certificate not trusted or not for this host
-    Aborted, // the program is closing
-    Transfer, // connection dropped, malformed or truncated answer
-    Refused, // not sent: unsupported scheme, malformed URL
-};
-
-// What a shop or feed call sends through; tests put a recording fake behind it.
+// What a shop or feed call sends through; tests put a recording fake behind it. A failure's kind says
+// why the transfer failed (Network, Timeout, Tls, Transfer, NotSent, Cancelled).
 class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
     virtual Result<HttpResponse> send(const HttpRequest& request) = 0;
-    virtual HttpFailure lastFailure() const = 0;
 };
 
 // A synchronous HTTP(S) client for worker threads. One session keeps its connections open between calls
@@ -70,7 +59,6 @@ public:
     HttpSession& operator=(const HttpSession&) = delete;
 
     Result<HttpResponse> send(const HttpRequest& request) override;
-    HttpFailure lastFailure() const override { return m_lastFailure; }
 
     // A file of trusted certificates used instead of the system's (tests with a throwaway authority).
     void setCaFile(const QString& path);
@@ -79,7 +67,6 @@ private:
     struct Handles;
     std::unique_ptr<Handles> m_handles;
     QString m_caFile;
-    HttpFailure m_lastFailure = HttpFailure::None;
 };
 
 } // namespace platform

@@ -40,7 +40,8 @@ QString errnoText(int error)
 
 Error cannotCreate(const QString& path, const QString& reason)
 {
-    return Error{QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason)};
+    return Error{QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason),
+                 Error::Kind::File};
 }
 
 // The key in the file, nothing when there is no file, an error when it is unreadable or not a key.

@@ -64,17 +64,21 @@ const CellRow& emptyCellRow()
 
 // Everything a comparison needs, in one contiguous array: most comparisons of a sort end on the rank,
 // the number or the folded prefix and never touch the rows' text, which lies all over the heap.
+constexpr int PrefixBytes = 64;
+constexpr int PrefixWords = PrefixBytes / 8;
+
 struct SortKey {
     int rank = 0; // 0 empty, 1 number, 2 text
     int index = 0;
     double number = 0;
-    // The first 32 bytes folded to lower case, in two halves, the first byte highest, zero past the end
-    // of the text. Only the leading ASCII bytes are taken; prefixLength says how many bytes are known
-    // (32 when the first 32, or the whole shorter text, are ASCII).
-    unsigned __int128 prefix[2] = {0, 0};
+    // The text's first code points, case folded and encoded as UTF-8 again, packed big-endian into words
+    // (the first byte highest) with zeros past the end. UTF-8 keeps code point order byte by byte, so
+    // comparing these words walks exactly what compareIgnoringCase walks first. prefixLength says how many
+    // bytes are known: PrefixBytes when the whole text is in the prefix (then the zeros mark its end).
+    std::uint64_t prefix[PrefixWords] = {};
     int prefixLength = 0;
-    bool prefixWhole = false; // the whole text is in the prefix
-    quint32 upperMask = 0; // which prefix bytes are capitals, the first byte in the highest bit
+    bool asciiWhole = false; // the whole text is ASCII and in the prefix
+    std::uint64_t upperMask = 0; // for asciiWhole: which bytes are capitals, the first byte in the highest bit
     QByteArrayView text;
 };
 
@@ -121,38 +125,9 @@ bool parseNumber(QByteArrayView text, double& out)
     return ec == std::errc() && end == buf + n;
 }
 
-constexpr int PrefixBytes = 32;
-
 char foldAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-SortKey sortKey(QByteArrayView utf8)
-{
-    SortKey k;
-    k.text = utf8;
-    if (utf8.isEmpty()) {
-        k.rank = 0;
-    } else if (parseNumber(utf8, k.number)) {
-        k.rank = 1;
-    } else {
-        k.rank = 2;
-        const qsizetype n = std::min<qsizetype>(utf8.size(), PrefixBytes);
-        qsizetype known = 0;
-        while (known < n && !(static_cast<unsigned char>(utf8[known]) & 0x80))
-            ++known;
-        for (qsizetype i = 0; i < PrefixBytes; ++i) {
-            const auto byte = i < known ? static_cast<unsigned char>(foldAscii(utf8[i])) : 0;
-            auto& half = k.prefix[i / 16];
-            half = (half << 8) | byte;
-            if (i < known && byte != static_cast<unsigned char>(utf8[i]))
-                k.upperMask |= 0x80000000u >> i;
-        }
-        k.prefixWhole = known == utf8.size();
-        k.prefixLength = k.prefixWhole ? PrefixBytes : static_cast<int>(known);
-    }
-    return k;
 }
 
 // The next code point of valid UTF-8 (our cells come from QString); a stray byte reads as itself.
@@ -178,6 +153,87 @@ char32_t nextCodePoint(const char*& p, const char* end)
     for (int i = 0; i < extra && p < end && (static_cast<unsigned char>(*p) & 0xC0) == 0x80; ++i)
         c = (c << 6) | (static_cast<unsigned char>(*p++) & 0x3F);
     return c;
+}
+
+// UTF-8 of one code point (up to 0x1FFFFF, which is more than a stray sequence can decode to).
+int encodeUtf8(char32_t c, unsigned char* out)
+{
+    if (c < 0x80) {
+        out[0] = static_cast<unsigned char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
+        out[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
+        out[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
+    out[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+char32_t foldedCodePoint(char32_t c)
+{
+    return c < 0x80 ? static_cast<char32_t>(foldAscii(static_cast<char>(c))) : QChar::toCaseFolded(c);
+}
+
+SortKey sortKey(QByteArrayView utf8)
+{
+    SortKey k;
+    k.text = utf8;
+    if (utf8.isEmpty()) {
+        k.rank = 0;
+        return k;
+    }
+    if (parseNumber(utf8, k.number)) {
+        k.rank = 1;
+        return k;
+    }
+    k.rank = 2;
+    unsigned char bytes[PrefixBytes] = {};
+    int written = 0;
+    bool ascii = true;
+    const char* p = utf8.data();
+    const char* const end = p + utf8.size();
+    while (p < end) {
+        if (!(static_cast<unsigned char>(*p) & 0x80)) {
+            if (written == PrefixBytes)
+                break;
+            const char folded = foldAscii(*p);
+            if (folded != *p)
+                k.upperMask |= 0x8000000000000000ull >> written;
+            bytes[written++] = static_cast<unsigned char>(folded);
+            ++p;
+            continue;
+        }
+        ascii = false;
+        const char* next = p;
+        unsigned char code[4];
+        const int n = encodeUtf8(foldedCodePoint(nextCodePoint(next, end)), code);
+        if (written + n > PrefixBytes)
+            break;
+        std::memcpy(bytes + written, code, static_cast<std::size_t>(n));
+        written += n;
+        p = next;
+    }
+    const bool whole = p == end;
+    k.asciiWhole = whole && ascii;
+    k.prefixLength = whole ? PrefixBytes : written;
+    for (int w = 0; w < PrefixWords; ++w) {
+        std::uint64_t word = 0;
+        for (int i = 0; i < 8; ++i)
+            word = (word << 8) | bytes[8 * w + i];
+        k.prefix[w] = word;
+    }
+    return k;
 }
 
 // Case-insensitive comparison of two UTF-8 texts, code point by code point after Unicode case folding,
@@ -215,18 +271,17 @@ bool keyLess(const SortKey& a, const SortKey& b)
     // The bytes both prefixes know are what compareIgnoringCase would walk first; when they differ there,
     // they decide.
     const int known = std::min(a.prefixLength, b.prefixLength);
-    for (int half = 0; half < 2; ++half) {
-        const int bytes = std::clamp(known - 16 * half, 0, 16);
-        if (bytes == 0)
+    for (int w = 0; w < PrefixWords; ++w) {
+        const int bytes = known - 8 * w;
+        if (bytes <= 0)
             break;
-        const unsigned __int128 all = ~static_cast<unsigned __int128>(0);
-        const unsigned __int128 mask = bytes == 16 ? all : ~(all >> (8 * bytes));
-        const unsigned __int128 pa = a.prefix[half] & mask;
-        const unsigned __int128 pb = b.prefix[half] & mask;
+        const std::uint64_t mask = bytes >= 8 ? ~std::uint64_t(0) : ~(~std::uint64_t(0) >> (8 * bytes));
+        const std::uint64_t pa = a.prefix[w] & mask;
+        const std::uint64_t pb = b.prefix[w] & mask;
         if (pa != pb)
             return pa < pb;
     }
-    if (a.prefixWhole && b.prefixWhole) {
+    if (a.asciiWhole && b.asciiWhole) {
         // Equal but for case (or for trailing NULs): the exact order, without reading the text. At the
         // first byte that differs one has a capital, which comes first in code point order.
         if (a.text.size() != b.text.size())
@@ -256,7 +311,10 @@ struct StringGrid::Impl {
     quint32 stamp = 0;
     std::vector<ColumnColour> columnColours;
 
+    // Row id to table index, as stored + indexBias: a row inserted at the top moves every other row down
+    // by one, which the bias says at once instead of a rebuild of the whole hash (the logs grow at the top).
     mutable QHash<RowId, int> indexOfId;
+    mutable int indexBias = 0;
     mutable bool idsDirty = false;
 
     bool editable = false;
@@ -324,6 +382,7 @@ struct StringGrid::Impl {
             return;
         indexOfId.clear();
         indexOfId.reserve(static_cast<qsizetype>(rows.size()));
+        indexBias = 0;
         for (int t = 0; t < static_cast<int>(rows.size()); ++t)
             indexOfId.insert(rows[t].id, t);
         idsDirty = false;
@@ -333,12 +392,20 @@ struct StringGrid::Impl {
         if (id == NoRow)
             return -1;
         ensureIds();
-        return indexOfId.value(id, -1);
+        const auto found = indexOfId.constFind(id);
+        return found == indexOfId.cend() ? -1 : *found + indexBias;
     }
     void rowAppended()
     {
         if (!idsDirty)
-            indexOfId.insert(rows.back().id, static_cast<int>(rows.size()) - 1);
+            indexOfId.insert(rows.back().id, static_cast<int>(rows.size()) - 1 - indexBias);
+    }
+    void rowPrepended()
+    {
+        if (idsDirty)
+            return;
+        ++indexBias;
+        indexOfId.insert(rows.front().id, -indexBias);
     }
 
     bool isFixedTable(int table) const { return table < fixed; }
@@ -560,6 +627,8 @@ void StringGrid::insertRow(int at)
         d->rows.insert(d->rows.begin() + table, d->newRow());
         if (table == static_cast<int>(d->rows.size()) - 1)
             d->rowAppended();
+        else if (table == 0)
+            d->rowPrepended();
         else
             d->idsDirty = true;
         d->rebuildShown();
@@ -675,6 +744,7 @@ void StringGrid::clear()
     d->dropFilter();
     d->columnColours.clear();
     d->indexOfId.clear();
+    d->indexBias = 0;
     d->idsDirty = false;
     endResetModel();
 }

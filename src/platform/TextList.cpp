@@ -55,10 +55,10 @@ Result<void> TextList::loadFromFile(const QString& path)
     const QString name = nativeFilePath(path);
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
-        return Error{cannotOpenMessage(name, file.errorString())};
+        return Error{cannotOpenMessage(name, file.errorString()), Error::Kind::File};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Error{cannotOpenMessage(name, file.errorString())};
+        return Error{cannotOpenMessage(name, file.errorString()), Error::Kind::File};
     const SniffedEncoding sniffed = sniffEncoding(bytes);
     const bool utf16 = sniffed.encoding == TextEncoding::Utf16LE || sniffed.encoding == TextEncoding::Utf16BE;
     // A NUL character is never part of a settings or list file: the file is something else, and saving
@@ -141,10 +141,10 @@ Result<void> TextList::saveToFile(const QString& path) const
     const QString name = nativeFilePath(path);
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
-        return Error{cannotCreateMessage(name, file.errorString())};
+        return Error{cannotCreateMessage(name, file.errorString()), Error::Kind::File};
     const QByteArray bytes = encoded();
     if (file.write(bytes) != bytes.size() || !file.commit())
-        return Error{cannotCreateMessage(name, file.errorString())};
+        return Error{cannotCreateMessage(name, file.errorString()), Error::Kind::File};
     return success();
 }
 

@@ -608,7 +608,8 @@ bool writeContainer(QSaveFile& file, qint64 streamSize)
 Error cannotCreate(const QString& path, const QString& reason)
 {
     return Error{QStringLiteral("Cannot create file \"%1\". %2")
-                     .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason)};
+                     .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason),
+                 Error::Kind::File};
 }
 
 } // namespace

@@ -34,13 +34,25 @@ constexpr const char* UnknownProductCode = "woocommerce_rest_product_invalid_id"
 Result<void> onUi(const std::function<void()>& step)
 {
     if (!platform::UiBridge::call(step))
-        return Error{QStringLiteral("Cancelled: the program is closing.")};
+        return Error::cancelled();
     return success();
 }
 
 Error rowGone()
 {
     return Error{QStringLiteral("The row no longer exists.")};
+}
+
+// The row's outcome when the image ID table could not be saved after it: the row keeps what the shop did
+// (and its stamp), but it is reported, with the file's reason.
+Error imageIdsNotSaved(const Result<void>& outcome, const Error& save)
+{
+    const QString saveText = QStringLiteral("The image ID table was not saved: %1").arg(save.message);
+    if (outcome)
+        return Error{
+            QStringLiteral("The product was updated, but the image ID table was not saved: %1").arg(save.message),
+            Error::Kind::File};
+    return Error{outcome.message() + QLatin1Char(' ') + saveText, outcome.kind()};
 }
 
 Error noShopId()
@@ -79,7 +91,7 @@ Error refused(const ShopAnswer& answer)
     const QString message = answer.shopMessage();
     if (!message.isEmpty())
         text += QStringLiteral(": ") + message;
-    return Error{text + QLatin1Char('.')};
+    return Error{text + QLatin1Char('.'), Error::Kind::Refused};
 }
 
 // The shop settings of the first call, for all later calls of the object. A read cut short by the closing
@@ -200,7 +212,9 @@ Result<void> ProductOps::SyncProductRow(RowId row)
 
     // What the answer taught, the stamp, the tick and the save go to the user-interface thread in one step.
     // The image ID table is saved after every row, whatever happened: the update may have added media ids, and
-    // a program closed mid-job must not lose them. A failed save leaves them in memory for the next one.
+    // a program closed mid-job must not lose them. The save writes the file at most once a second; a failed
+    // one leaves them in memory for the next and is reported with the row, so the operator learns of it while
+    // the job runs.
     Result<void> outcome = update ? success() : Result<void>(update.error());
     const QString stamp = update ? stampNow() : QString();
     handed = onUi([&] {
@@ -212,7 +226,8 @@ Result<void> ProductOps::SyncProductRow(RowId row)
             grid.setCellById(row, 0, stamp);
             grid.setTickedById(row, true);
         }
-        (void)m_context.imageIds->save(LocalLogTable::Save::Automatic);
+        if (const Result<void> saved = m_context.imageIds->saveSoon(); !saved)
+            outcome = imageIdsNotSaved(outcome, saved.error());
     });
     if (!handed)
         return handed;
@@ -366,7 +381,7 @@ Result<ProductOps::UpdateAnswer> ProductOps::sendUpdate(const ProductUpdateInput
     if (!top)
         return top.error();
     if (top->isEmpty())
-        return Error{QStringLiteral("The shop's answer is empty.")};
+        return Error{QStringLiteral("The shop's answer is empty."), Error::Kind::BadAnswer};
     const ShopRecord& product = top->first();
     const Result<QString> id = product.field(QStringLiteral("id"));
     if (!id)
@@ -581,7 +596,7 @@ Result<QString> ProductOps::InsertProduct(const ProductInsertInput& in)
                                     "nothing was stored.")
                          .arg(refusedId)};
     if (lastId.isEmpty())
-        return Error{QStringLiteral("The shop's answer holds no product id.")};
+        return Error{QStringLiteral("The shop's answer holds no product id."), Error::Kind::BadAnswer};
     return lastId;
 }
 

@@ -131,7 +131,8 @@ Result<ShopCall> shopCall(RequestKind kind, const QString& id, int page)
     if (r.id != KindRecipe::NoId) {
         if (id.trimmed().isEmpty()) {
             return Error{r.id == KindRecipe::WithSku ? QStringLiteral("No request sent: the SKU is empty.")
-                                                     : QStringLiteral("No request sent: the id is empty.")};
+                                                     : QStringLiteral("No request sent: the id is empty."),
+                         Error::Kind::NotSent};
         }
         call.path += pathSegment(id);
     }
@@ -210,9 +211,10 @@ QString withoutUserInfo(const QString& url)
 
 // --- records ---
 
-ShopRecord::ShopRecord(QJsonValue value, QString context)
+ShopRecord::ShopRecord(QJsonValue value, QString context, Error::Kind missingKind)
     : m_value(std::move(value))
     , m_context(std::move(context))
+    , m_missingKind(missingKind)
 {
 }
 
@@ -237,12 +239,12 @@ Result<QString> ShopRecord::field(const QString& name) const
     }
     case QJsonValue::Null:
     case QJsonValue::Undefined:
-        return Error{QStringLiteral("The shop's answer has no \"%1\"%2").arg(name, m_context)};
+        return Error{QStringLiteral("The shop's answer has no \"%1\"%2").arg(name, m_context), m_missingKind};
     case QJsonValue::Array:
     case QJsonValue::Object:
         break;
     }
-    return Error{QStringLiteral("The shop's answer has no text in \"%1\"%2").arg(name, m_context)};
+    return Error{QStringLiteral("The shop's answer has no text in \"%1\"%2").arg(name, m_context), m_missingKind};
 }
 
 ShopAnswer::ShopAnswer(int status, QByteArray body)
@@ -282,6 +284,11 @@ QString ShopAnswer::context() const
     return QStringLiteral(".");
 }
 
+Error::Kind ShopAnswer::missingKind() const
+{
+    return m_status >= 400 || !shopMessage().isEmpty() ? Error::Kind::Refused : Error::Kind::BadAnswer;
+}
+
 Result<QList<ShopRecord>> ShopAnswer::records(const QString& root) const
 {
     QList<ShopRecord> out;
@@ -293,14 +300,14 @@ Result<QList<ShopRecord>> ShopAnswer::records(const QString& root) const
     } else {
         at = m_doc.object().value(root);
         if (at.isUndefined() || at.isNull())
-            return Error{QStringLiteral("The shop's answer has no \"%1\"%2").arg(root, context())};
+            return Error{QStringLiteral("The shop's answer has no \"%1\"%2").arg(root, context()), missingKind()};
     }
     const QString ctx = context();
     if (at.isArray()) {
         for (const QJsonValue& element : at.toArray())
-            out.append(ShopRecord(element, ctx));
+            out.append(ShopRecord(element, ctx, missingKind()));
     } else {
-        out.append(ShopRecord(at, ctx));
+        out.append(ShopRecord(at, ctx, missingKind()));
     }
     return out;
 }
@@ -376,7 +383,7 @@ Result<ShopAnswer> ShopRequest::send(const ShopCall& call, RestEventLog* log)
 {
     const ShopSettings settings = m_settings ? m_settings() : ShopSettings{};
     if (platform::UiBridge::stopping())
-        return Error{QStringLiteral("Cancelled: the program is closing.")};
+        return Error::cancelled();
     const platform::HttpRequest request = httpRequest(call, settings, oauth::freshStamp());
     if (log) {
         if (call.body && log->enabled())
@@ -394,20 +401,24 @@ Result<ShopAnswer> ShopRequest::send(const ShopCall& call, RestEventLog* log)
     m_lastStatus = status;
     m_lastErrorCode = answer.errorCode();
     if (status >= 500)
-        return Error{QStringLiteral("The shop failed to answer (%1).").arg(statusText(status, answer.shopMessage()))};
+        return Error{QStringLiteral("The shop failed to answer (%1).").arg(statusText(status, answer.shopMessage())),
+                     Error::Kind::Refused};
     if (status >= 300 && status < 400) {
         // Following it could hand the credentials to another address; the user should fix the shop URL.
         return Error{QStringLiteral("The shop redirected the request to %1 (HTTP status %2); check the shop URL.")
                          .arg(withoutUserInfo(QString::fromUtf8(response->header("Location"))))
-                         .arg(status)};
+                         .arg(status),
+                     Error::Kind::Refused};
     }
     if (status < 200)
-        return Error{QStringLiteral("The shop gave no usable answer (HTTP status %1).").arg(status)};
+        return Error{QStringLiteral("The shop gave no usable answer (HTTP status %1).").arg(status),
+                     Error::Kind::BadAnswer};
     if (!answer.body().trimmed().isEmpty() && answer.formatted().isEmpty()) {
         const bool html = answer.body().trimmed().startsWith('<');
         return Error{
             html ? QStringLiteral("The shop answered with a web page instead of data (HTTP status %1).").arg(status)
-                 : QStringLiteral("The shop's answer could not be read (HTTP status %1).").arg(status)};
+                 : QStringLiteral("The shop's answer could not be read (HTTP status %1).").arg(status),
+            Error::Kind::BadAnswer};
     }
     return answer;
 }

@@ -95,7 +95,7 @@ QString withoutUserInfo(const QString& url);
 // One record of an answer: an object whose fields are read as text.
 class ShopRecord {
 public:
-    ShopRecord(QJsonValue value, QString context);
+    ShopRecord(QJsonValue value, QString context, platform::Error::Kind missingKind = platform::Error::Kind::BadAnswer);
 
     // A string as it is; a whole number as its digits; another number with up to 15 significant digits and
     // the regional decimal separator; true/false as "true"/"false". A missing or null member, or one that is
@@ -106,6 +106,7 @@ public:
 private:
     QJsonValue m_value;
     QString m_context; // what the answer was, for the message of a failure
+    platform::Error::Kind m_missingKind; // an error answer refuses; any other answer is a bad one
 };
 
 // The answer to one call, read at any root element, as often as needed.
@@ -131,6 +132,7 @@ public:
 
 private:
     QString context() const;
+    platform::Error::Kind missingKind() const;
 
     int m_status = 0;
     QByteArray m_body;

@@ -33,6 +33,8 @@ platform::Result<void> ShopSettingsFile::write(const QString& path, const ShopSe
     // The file is written back in the encoding it was read in; its old lines are not kept.
     platform::TextList list;
     const bool isNew = !QFile::exists(path);
+    // Read only for its encoding: an unreadable old file is replaced in the default one, and the save
+    // below reports whether the new lines reached the disk.
     if (!isNew)
         (void)list.loadFromFile(path);
     // A secret that cannot be protected is never written empty or in clear: the file stays as it was.

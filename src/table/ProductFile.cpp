@@ -56,7 +56,7 @@ platform::Result<void> ProductFile::save(bool revisionCopy)
 {
     // An empty or broken table must never replace the operator's file.
     if (!saveAllowed())
-        return platform::Error{refusedText()};
+        return platform::Error{refusedText(), platform::Error::Kind::File};
     m_table.removeLastFilter();
     platform::StringGrid& grid = m_table.grid();
     if (platform::Result<void> saved = grid.saveToCSV(ProductTable::filePath()); !saved)
@@ -91,7 +91,8 @@ platform::Result<void> ProductFile::copyWhole(const QString& from, const QString
     // The user knows the copy by its own name, never by the temporary one.
     reason.replace(partial, to);
     reason.replace(QDir::toNativeSeparators(partial), QDir::toNativeSeparators(to));
-    return platform::Error{QStringLiteral("Cannot create file \"%1\". %2").arg(to, reason)};
+    return platform::Error{QStringLiteral("Cannot create file \"%1\". %2").arg(to, reason),
+                           platform::Error::Kind::File};
 }
 
 bool ProductFile::revisionDue()

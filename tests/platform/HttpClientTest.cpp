@@ -217,7 +217,7 @@ TEST(HttpClient, SilenceBeyondTheReadTimeOutFails)
     const auto start = std::chrono::steady_clock::now();
     const Result<HttpResponse> response = session.send(get(server.url(), 300));
     ASSERT_FALSE(response.ok());
-    EXPECT_EQ(session.lastFailure(), HttpFailure::Timeout);
+    EXPECT_EQ(response.kind(), Error::Kind::Timeout);
     EXPECT_TRUE(response.message().contains("sent no data for 0.3 s")) << response.message().toStdString();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
@@ -246,12 +246,12 @@ TEST(HttpClient, BrokenAnswersFail)
 {
     struct Case {
         QByteArray raw;
-        HttpFailure failure;
+        Error::Kind kind;
     };
     const Case cases[] = {
-        {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"id\":1", HttpFailure::Transfer}, // truncated
-        {"", HttpFailure::Transfer}, // closed without an answer
-        {"garbage\r\n\r\n", HttpFailure::Transfer},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"id\":1", Error::Kind::Transfer}, // truncated
+        {"", Error::Kind::Transfer}, // closed without an answer
+        {"garbage\r\n\r\n", Error::Kind::Transfer},
     };
     for (const Case& c : cases) {
         LoopbackServer server([&](const LoopbackServer::Request&, int, bool& closeAfter) {
@@ -261,7 +261,7 @@ TEST(HttpClient, BrokenAnswersFail)
         HttpSession session;
         const Result<HttpResponse> response = session.send(get(server.url(), 5000));
         EXPECT_FALSE(response.ok()) << c.raw.constData();
-        EXPECT_EQ(session.lastFailure(), c.failure) << c.raw.constData();
+        EXPECT_EQ(response.kind(), c.kind) << c.raw.constData();
     }
 }
 
@@ -273,11 +273,13 @@ TEST(HttpClient, RefusedPortAndForeignSchemesFailAtOnce)
         port = quint16(closed.url().split(':').last().split('/').first().toUInt());
     }
     HttpSession session;
-    EXPECT_FALSE(session.send(get("http://127.0.0.1:" + QByteArray::number(port) + "/")).ok());
-    EXPECT_EQ(session.lastFailure(), HttpFailure::Connect);
+    const Result<HttpResponse> refused = session.send(get("http://127.0.0.1:" + QByteArray::number(port) + "/"));
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.kind(), Error::Kind::Network);
     for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/"}) {
-        EXPECT_FALSE(session.send(get(url)).ok()) << url;
-        EXPECT_EQ(session.lastFailure(), HttpFailure::Refused) << url;
+        const Result<HttpResponse> notSent = session.send(get(url));
+        EXPECT_FALSE(notSent.ok()) << url;
+        EXPECT_EQ(notSent.kind(), Error::Kind::NotSent) << url;
     }
 }
 
@@ -306,7 +308,8 @@ TEST(HttpClient, ClosingTheProgramEndsABlockedCall)
     const Result<HttpResponse> response = session.send(get(server.url(), 0)); // no limit of its own
     closer.join();
     EXPECT_FALSE(response.ok());
-    EXPECT_EQ(session.lastFailure(), HttpFailure::Aborted);
+    EXPECT_EQ(response.kind(), Error::Kind::Cancelled);
+    EXPECT_EQ(response.message(), Error::cancelled().message);
     // Once closing, nothing more is sent.
     EXPECT_FALSE(session.send(get(server.url())).ok());
     EXPECT_EQ(server.requests().size(), 1u);

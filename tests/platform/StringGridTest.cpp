@@ -202,6 +202,35 @@ TEST(StringGridRows, IdsAreStableNeverReusedAndFollowTheirRow)
     EXPECT_FALSE(g->exists(idA));
 }
 
+TEST(StringGridRows, RowsInsertedAtTheTopKeepEveryIdOnItsRow)
+{
+    // The logs grow at the top: ids must find their rows after top inserts mixed with appends and removals.
+    StringGrid g;
+    g.setColCount(1);
+    QList<StringGrid::RowId> ids;
+    auto check = [&](const char* step) {
+        for (int row = 0; row < g.rowCount(); ++row)
+            EXPECT_EQ(g.rowOf(g.idOf(row)), row) << step << " row " << row;
+    };
+    for (int n = 0; n < 3; ++n)
+        g.appendRow({QString::number(n)});
+    for (int n = 0; n < 4; ++n) {
+        g.insertRow(0);
+        g.appendRow({QStringLiteral("end")});
+    }
+    check("top inserts and appends");
+    const StringGrid::RowId gone = g.idOf(5);
+    g.removeRow(5);
+    EXPECT_EQ(g.rowOf(gone), -1);
+    g.insertRow(0);
+    check("after a removal");
+    g.clear();
+    g.setColCount(1);
+    g.insertRow(0);
+    g.insertRow(0);
+    check("after a clear");
+}
+
 TEST(StringGridRows, ByIdCallsReachHiddenRows)
 {
     auto g = makeGrid({"keep", "hide"});
@@ -528,11 +557,29 @@ INSTANTIATE_TEST_SUITE_P(
 // definition gives: texts compared after case folding, then by their bytes.
 TEST(StringGridSort, ShortWaysAgreeWithThePlainOrder)
 {
-    const QString alphabet = QStringLiteral("aAbBzZ é<p>É");
+    // Two-, three- and four-byte characters, one that folds to ASCII (the Kelvin sign) and texts that end
+    // before, at and after the folded prefix.
+    const QStringList alphabet{"a",
+                               "A",
+                               "b",
+                               "B",
+                               "z",
+                               "Z",
+                               " ",
+                               "é",
+                               "<",
+                               "p",
+                               ">",
+                               "É",
+                               QStringLiteral("\u212A"),
+                               QStringLiteral("\u03A9"),
+                               QStringLiteral("\u03C9"),
+                               QStringLiteral("\U0001D538"),
+                               "k"};
     QRandomGenerator rng(12345);
     auto text = [&] {
-        QString s = QStringLiteral("<p>same start for many, ");
-        s.truncate(static_cast<int>(rng.bounded(26)));
+        QString s = QStringLiteral("<p>same start for many, and then some more of the same start, ");
+        s.truncate(static_cast<int>(rng.bounded(66)));
         const int n = static_cast<int>(rng.bounded(30));
         for (int i = 0; i < n; ++i)
             s += alphabet[static_cast<int>(rng.bounded(alphabet.size()))];
@@ -544,7 +591,7 @@ TEST(StringGridSort, ShortWaysAgreeWithThePlainOrder)
         const int c = a.toCaseFolded().compare(b.toCaseFolded());
         return c != 0 ? c < 0 : a.toUtf8() < b.toUtf8();
     };
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         const QString a = text();
         const QString b = rng.bounded(4) ? text() : (rng.bounded(2) ? a.toUpper() : a + "x");
         ASSERT_EQ(StringGrid::lessThan(a, b), plainLess(a, b)) << a.toStdString() << " | " << b.toStdString();

@@ -3,22 +3,23 @@
 #include "platform/StringGrid.h"
 #include "platform/TableFile.h"
 #include "platform/XlsWriter.h"
+#include "support/WorkbookPackage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <list>
 #include <utility>
-#include <zip.h>
 
 using platform::CsvLoad;
 using platform::readWorkbook;
+using fixture::workbookParts;
+using fixture::writeZip;
+using fixture::xml;
 
 namespace {
 
 using Table = QList<QStringList>;
-using Parts = QList<std::pair<QString, QByteArray>>;
 
 QString dataFile(const QString& name)
 {
@@ -45,61 +46,6 @@ Table cells(const CsvLoad& load, int columns)
     for (const platform::CellRow& row : load.rows)
         t << row.toStringList(columns);
     return t;
-}
-
-// Packs parts into a zip file as an Office Open XML workbook is packed.
-void writeZip(const QString& path, const Parts& parts)
-{
-    int error = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(zip, nullptr);
-    std::list<QByteArray> keep; // libzip reads the data only at zip_close
-    for (const auto& [name, data] : parts) {
-        keep.push_back(data);
-        zip_source_t* source = zip_source_buffer(zip, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
-        ASSERT_GE(zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE), 0);
-    }
-    ASSERT_EQ(zip_close(zip), 0);
-}
-
-QByteArray xml(const char* body)
-{
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n") + body;
-}
-
-// A minimal package around a sheet; strings and styles as given.
-Parts workbookParts(const QByteArray& sheet, const QByteArray& strings = {}, const QByteArray& styles = {},
-                    const QByteArray& workbookPr = {})
-{
-    QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                      "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>";
-    if (!strings.isEmpty())
-        rels += "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>";
-    if (!styles.isEmpty())
-        rels += "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                "relationships/styles\" Target=\"/xl/styles.xml\"/>";
-    rels += "</Relationships>";
-    Parts parts{
-        {QStringLiteral("[Content_Types].xml"),
-         xml("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>")},
-        {QStringLiteral("_rels/.rels"),
-         xml("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-             "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-             "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>")},
-        {QStringLiteral("xl/workbook.xml"),
-         xml("<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-             + workbookPr + "<sheets><sheet name=\"First\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>")},
-        {QStringLiteral("xl/_rels/workbook.xml.rels"), xml(rels)},
-        {QStringLiteral("xl/worksheets/sheet1.xml"), xml(sheet)},
-    };
-    if (!strings.isEmpty())
-        parts.append({QStringLiteral("xl/sharedStrings.xml"), xml(strings)});
-    if (!styles.isEmpty())
-        parts.append({QStringLiteral("xl/styles.xml"), xml(styles)});
-    return parts;
 }
 
 class WorkbookReaderTest : public ::testing::Test {

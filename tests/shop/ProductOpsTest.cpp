@@ -41,7 +41,6 @@ public:
         shorter.readTimeoutMs = 700;
         return m_session.send(shorter);
     }
-    platform::HttpFailure lastFailure() const override { return m_session.lastFailure(); }
 
 private:
     platform::HttpSession m_session;
@@ -240,6 +239,27 @@ TEST_F(ProductOpsTest, FullUpdateSendsKnownImagesByMediaIdAndRecordsTheFirstImag
     EXPECT_TRUE(requests().first().body.contains(R"("images":[{"id":")" + newMedia.toUtf8() + R"(","position":"0"})"));
 }
 
+TEST_F(ProductOpsTest, AnImageIdTableThatCannotBeSavedIsReportedWithTheRow)
+{
+    const int id = shopProduct("SKU-1");
+    const RowId row = addRow(
+        {{Stamp, OldStamp}, {Id, QString::number(id)}, {Price, "5"}, {Stock, "3"}, {Image1, "http://cdn.test/a.jpg"}});
+    // A folder where the table file belongs: every save fails, whoever runs the test.
+    const QString path = file(ImageIdTable::RelativePath);
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+
+    ProductOps ops(context(UpdateMode::Full), &m_session);
+    const platform::Result<void> synced = ops.SyncProductRow(row);
+    ASSERT_FALSE(synced.ok());
+    EXPECT_EQ(synced.kind(), platform::Error::Kind::File);
+    EXPECT_TRUE(synced.message().startsWith("The product was updated, but the image ID table was not saved: "))
+        << synced.message().toStdString();
+    // What the shop did stays: the row is stamped and the media id is kept for the next save.
+    EXPECT_EQ(m_table.cellById(row, Stamp), stampNow());
+    EXPECT_FALSE(m_images.mediaId("http://cdn.test/a.jpg").isEmpty());
+}
+
 TEST_F(ProductOpsTest, RowsWithoutUsableIdOrStockSendNothingAndKeepTheirStamp)
 {
     ProductOps ops(context(), &m_session);
@@ -255,13 +275,15 @@ TEST_F(ProductOpsTest, RowsWithoutUsableIdOrStockSendNothingAndKeepTheirStamp)
             EXPECT_FALSE(m_table.tickedById(row));
         }
     }
-    // A stock that is no whole number sends nothing either, but the image ID table is still saved.
+    // A stock that is no whole number sends nothing either, but the image ID table is still saved (within the
+    // second; the flush writes at once what the row left pending).
     const int id = shopProduct("SKU-1");
     for (const char* stock : {"", "7 ", "abc"}) {
         QFile::remove(file(ImageIdTable::RelativePath));
         const RowId row = addRow({{Stamp, OldStamp}, {Id, QString::number(id)}, {Price, "1"}, {Stock, stock}});
         EXPECT_FALSE(ops.SyncProductRow(row)) << stock;
         EXPECT_EQ(m_table.cellById(row, Stamp), OldStamp);
+        ASSERT_TRUE(m_images.flush().ok());
         EXPECT_TRUE(QFile::exists(file(ImageIdTable::RelativePath))) << stock;
     }
     EXPECT_EQ(m_shop.requestCount(), 0);
@@ -535,7 +557,6 @@ public:
         ++sent;
         return answer;
     }
-    platform::HttpFailure lastFailure() const override { return platform::HttpFailure::None; }
     platform::HttpResponse answer;
     int sent = 0;
 };

@@ -344,7 +344,7 @@ TEST(ShopRequestTls, CertificateNotTrustedIsRefused)
         ShopRequest request([&] { return settings; }, &session);
         const auto answer = request.send(*shopCall(RequestKind::FetchTags));
         ASSERT_FALSE(answer.ok());
-        EXPECT_EQ(session.lastFailure(), platform::HttpFailure::Tls) << answer.message().toStdString();
+        EXPECT_EQ(answer.kind(), platform::Error::Kind::Tls) << answer.message().toStdString();
     }
     EXPECT_EQ(fake.requestCount(), 0);
 }

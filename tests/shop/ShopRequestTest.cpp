@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace shop;
+using platform::Error;
 
 namespace {
 
@@ -24,7 +25,6 @@ public:
             return platform::Error{failWith};
         return answer;
     }
-    platform::HttpFailure lastFailure() const override { return platform::HttpFailure::None; }
 
     QList<platform::HttpRequest> sent;
     platform::HttpResponse answer{200, {}, "{}"};
@@ -322,6 +322,7 @@ TEST(ShopAnswerStatus, OnlyUsableAnswersSucceed)
         QByteArray body;
         bool ok;
         const char* message; // part of the failure message
+        Error::Kind kind = Error::Kind::Other;
     };
     const Case cases[] = {
         {200, R"({"id":1})", true, ""},
@@ -329,11 +330,12 @@ TEST(ShopAnswerStatus, OnlyUsableAnswersSucceed)
         {200, "", true, ""},
         {404, R"({"errors":[{"code":"x","message":"Invalid product SKU"}]})", true, ""},
         {401, R"({"code":"woocommerce_rest_cannot_view","message":"Sorry","data":{"status":401}})", true, ""},
-        {500, "", false, "HTTP status 500"},
-        {503, R"({"code":"down","message":"Maintenance"})", false, "HTTP status 503: Maintenance"},
-        {301, "", false, "redirected"},
-        {200, "<!DOCTYPE html><html><body>Hi</body></html>", false, "web page"},
-        {200, R"({"id":1,"name":"trunc)", false, "could not be read"},
+        {500, "", false, "HTTP status 500", Error::Kind::Refused},
+        {503, R"({"code":"down","message":"Maintenance"})", false, "HTTP status 503: Maintenance",
+         Error::Kind::Refused},
+        {301, "", false, "redirected", Error::Kind::Refused},
+        {200, "<!DOCTYPE html><html><body>Hi</body></html>", false, "web page", Error::Kind::BadAnswer},
+        {200, R"({"id":1,"name":"trunc)", false, "could not be read", Error::Kind::BadAnswer},
     };
     for (const Case& c : cases) {
         RecordingTransport transport;
@@ -343,6 +345,7 @@ TEST(ShopAnswerStatus, OnlyUsableAnswersSucceed)
         EXPECT_EQ(answer.ok(), c.ok) << c.status << " " << c.body.constData();
         if (!answer.ok()) {
             EXPECT_TRUE(answer.message().contains(QString::fromUtf8(c.message))) << answer.message().toStdString();
+            EXPECT_EQ(answer.kind(), c.kind) << c.status << " " << c.body.constData();
         }
     }
 }
@@ -440,8 +443,13 @@ TEST(ShopAnswerRecords, ErrorAnswerExplainsAMissingRoot)
     const auto records = answer.records("product");
     ASSERT_FALSE(records.ok());
     EXPECT_EQ(records.message(), R"(The shop's answer has no "product" (HTTP status 404: Invalid product SKU).)");
+    EXPECT_EQ(records.kind(), Error::Kind::Refused);
     const ShopAnswer refused(401, R"({"code":"c","message":"Sorry, you cannot list resources.","data":{}})");
-    EXPECT_TRUE(refused.records()->first().field("id").message().contains("HTTP status 401: Sorry"));
+    const auto id = refused.records()->first().field("id");
+    EXPECT_TRUE(id.message().contains("HTTP status 401: Sorry"));
+    EXPECT_EQ(id.kind(), Error::Kind::Refused);
+    // A plain answer without the member is a bad answer, not a refusal.
+    EXPECT_EQ(ShopAnswer(200, R"({"x":1})").records()->first().field("id").kind(), Error::Kind::BadAnswer);
 }
 
 // --- event log ---

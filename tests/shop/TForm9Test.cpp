@@ -9,6 +9,7 @@
 #include "platform/XlsWriter.h"
 #include "platform/ui/GridView.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/WorkbookPackage.h"
 #include "table/ProductColumn.h"
 #include "table/ProductTable.h"
 
@@ -16,6 +17,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -178,6 +184,15 @@ TEST_F(ImportWindow, DroppedWorkbooksLandAsTheirCsv)
     EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
     EXPECT_EQ(gridRows(importGrid(), 30), table);
 
+    // An Office Open XML package zipped here, the same table in inline strings.
+    Table other = table;
+    other[2][Column::Sku] = QStringLiteral("Y-2 \"<&>\"");
+    const QString xlsx = folder.file(QStringLiteral("export.xlsx"));
+    fixture::writeZip(xlsx, fixture::workbookParts(fixture::inlineStringSheet(other)));
+    ASSERT_TRUE(dropFiles({xlsx}));
+    EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(gridRows(importGrid(), 30), other);
+
     // Calc's workbooks and the CSV they were made from fill the grid alike.
     const QString data = QStringLiteral(CORVALENT_TEST_DATA_DIR "/workbooks/");
     ASSERT_TRUE(dropFiles({data + QStringLiteral("import_fixture.csv")}));
@@ -191,20 +206,50 @@ TEST_F(ImportWindow, DroppedWorkbooksLandAsTheirCsv)
     }
 }
 
-TEST_F(ImportWindow, ABrokenWorkbookIsNamedAndChangesNothing)
+TEST_F(ImportWindow, AFileThatCannotBeReadIsNamedAndChangesNothing)
 {
+    auto calc = [](const char* name) {
+        QFile f(QStringLiteral(CORVALENT_TEST_DATA_DIR "/workbooks/") + QLatin1String(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray xlsx = calc("import_fixture.xlsx");
+    const QByteArray xls = calc("import_fixture.xls");
+    ASSERT_FALSE(xlsx.isEmpty());
+    ASSERT_FALSE(xls.isEmpty());
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* message; // the start of the error box; null: no box
+    } cases[] = {
+        {"cut.xlsx", xlsx.left(xlsx.size() / 2), "Cannot read workbook"},
+        {"cut.xls", xls.left(xls.size() / 2), "Cannot read workbook"},
+        {"zeroes.xls", xls.left(512) + QByteArray(xls.size() - 512, '\0'), "Cannot read workbook"},
+        {"prices.xls", "sku;price\r\nA-1;9.95\r\n", "The file"},
+        {"mark-only.csv", "\xEF\xBB\xBF", "File is empty"},
+        {"nothing.xlsx", "", nullptr},
+    };
     ASSERT_TRUE(dropFiles({writeImport(QStringLiteral("first.csv"), {importRow("sku"), importRow("K-1")})}));
     const Table before = gridRows(importGrid(), 30);
-    const QByteArray calc = [] {
-        QFile f(QStringLiteral(CORVALENT_TEST_DATA_DIR "/workbooks/import_fixture.xlsx"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
-    folder.write(QStringLiteral("cut.xlsx"), calc.left(calc.size() / 2));
-    ASSERT_TRUE(dropFiles({folder.file(QStringLiteral("cut.xlsx"))}));
-    ASSERT_EQ(folder.dialogs.errors.size(), 1);
-    EXPECT_TRUE(folder.dialogs.errors[0].startsWith(QStringLiteral("Cannot read workbook")));
-    EXPECT_TRUE(folder.dialogs.errors[0].contains(QStringLiteral("cut.xlsx")));
-    EXPECT_EQ(gridRows(importGrid(), 30), before);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.dialogs.errors.clear();
+        importGrid().setTicked(1, true);
+        folder.write(QLatin1String(c.name), c.bytes);
+        ASSERT_TRUE(dropFiles({folder.file(QLatin1String(c.name))}));
+        if (c.message) {
+            ASSERT_EQ(folder.dialogs.errors.size(), 1);
+            EXPECT_TRUE(folder.dialogs.errors[0].startsWith(QLatin1String(c.message)))
+                << folder.dialogs.errors[0].toStdString();
+            if (c.bytes.size() > 3) {
+                EXPECT_TRUE(folder.dialogs.errors[0].contains(QLatin1String(c.name)));
+            }
+        } else {
+            EXPECT_TRUE(folder.dialogs.errors.isEmpty());
+        }
+        EXPECT_EQ(gridRows(importGrid(), 30), before);
+        EXPECT_EQ(importGrid().rowCount(), 2);
+        EXPECT_FALSE(importGrid().ticked(1)); // every drop unticks
+    }
 }
 
 TEST_F(ImportWindow, OnlyASingleFileIsTakenAndAnUnknownNameOnlyUnticks)
@@ -252,6 +297,70 @@ TEST_F(ImportWindow, DroppedTextLandsAtTheCellAndIsCleanedUp)
     EXPECT_EQ(importGrid().rowCells(2).mid(4, 2), (QStringList{"1.234,50", "3.0005"}));
 }
 
+// --- the grid's own tools ---
+
+TEST_F(ImportWindow, TheGridSortsUnderItsHeaderFindsCellsAndBoxesInsertedRows)
+{
+    ASSERT_TRUE(dropFiles({writeImport(QStringLiteral("a.csv"),
+                                       {importRow("sku"), importRow("C-3"), importRow("A-1"), importRow("B-2")})}));
+    importGrid().setTicked(1, true); // C-3
+    form->show();
+    QHeaderView* header = view()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(Column::Sku) + 5, header->height() / 2));
+    EXPECT_EQ(importGrid().cell(Column::Sku, 0), QStringLiteral("sku"));
+    QStringList skus;
+    for (int row = 1; row < importGrid().rowCount(); ++row)
+        skus << importGrid().cell(Column::Sku, row);
+    EXPECT_EQ(skus, (QStringList{"A-1", "B-2", "C-3"}));
+    EXPECT_TRUE(importGrid().ticked(3)); // the tick went along with its row
+
+    auto* find = form->findChild<QLineEdit*>(QStringLiteral("FindText"));
+    ASSERT_NE(find, nullptr);
+    find->setText(QStringLiteral("B-2"));
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(view()->currentIndex(), importGrid().indexOf(Column::Sku, 2));
+
+    QTest::keyClick(view(), Qt::Key_Insert);
+    ASSERT_EQ(importGrid().rowCount(), 5);
+    EXPECT_TRUE(importGrid().hasCheckBox(2));
+    EXPECT_EQ(importGrid().cell(Column::Sku, 2), QString());
+}
+
+// --- Change Values ---
+
+TEST_F(ImportWindow, ChangeValuesRewritesEveryColumnOfTheNameInTheTickedRows)
+{
+    QStringList header(16);
+    header[Column::Sku] = QStringLiteral("sku");
+    header[13] = header[15] = QStringLiteral("colour");
+    header[14] = QStringLiteral("Colour");
+    auto row = [](const char* sku, const char* a, const char* b, const char* c) {
+        QStringList r(16);
+        r[Column::Sku] = QLatin1String(sku);
+        r[13] = QLatin1String(a);
+        r[14] = QLatin1String(b);
+        r[15] = QLatin1String(c);
+        return r;
+    };
+    ASSERT_TRUE(dropFiles({writeImport(QStringLiteral("a.csv"), {header, row("A-1", "groen BLAUW", "groen", ""),
+                                                                 row("A-2", "groen", "groen", "oe")})}));
+    importGrid().setTicked(1, true);
+    form->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("colour"));
+    form->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("OE"));
+    form->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("ee"));
+    form->findChild<QRadioButton*>(QStringLiteral("RadioButton2"))->setChecked(true);
+    button("Button7")->click();
+    EXPECT_EQ(importGrid().rowCells(1).mid(13, 3), (QStringList{"Green Blauw", "groen", ""}));
+    EXPECT_EQ(importGrid().rowCells(2).mid(13, 3), (QStringList{"groen", "groen", "oe"})); // not ticked
+
+    // Fill mode: only the empty cell takes the value, and the case option still goes over every cell.
+    form->findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(true);
+    form->findChild<QRadioButton*>(QStringLiteral("RadioButton1"))->setChecked(true);
+    button("Button7")->click();
+    EXPECT_EQ(importGrid().rowCells(1).mid(13, 3), (QStringList{"GREEN BLAUW", "groen", "EE"}));
+}
+
 // --- ticks ---
 
 TEST_F(ImportWindow, SelectAndDeselectAllShowTheCount)
@@ -286,6 +395,8 @@ TEST_F(ImportWindow, InsertTakesTheTickedNewSkusOnceAndReloadsTheTable)
     unlockInsert();
     button("Button8")->click();
     importGrid().setTicked(7, false); // N-3 stays out
+    main->productTable().setCurrentCell(Column::Title, 3);
+    main->findChild<platform::GridView*>(QStringLiteral("AdvStringGrid1"))->setCurrentCell(Column::Title, 3);
 
     button("Button1")->click();
     EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
@@ -320,6 +431,11 @@ TEST_F(ImportWindow, InsertTakesTheTickedNewSkusOnceAndReloadsTheTable)
         EXPECT_EQ(products().rowCells(a.row), row);
     }
     EXPECT_EQ(products().tickedCount(), 0);
+    // The reload, as every load, stamps the row under the cursor, which stays where it stood.
+    EXPECT_EQ(main->productTable().currentRow(), 3);
+    EXPECT_EQ(products().cell(Column::Stamp, 3), stamp);
+    EXPECT_NE(saved->rows[3].cell(Column::Stamp), stamp);
+    EXPECT_EQ(products().rowCells(2), saved->rows[2].toStringList(30));
     EXPECT_TRUE(main->windowTitle().startsWith(QStringLiteral("Corvalent  1.1 ->")));
     EXPECT_TRUE(folder.filesIn(QStringLiteral("settings/revisions")).isEmpty()); // saved directly
     // The import grid keeps its ticks.
@@ -386,6 +502,7 @@ TEST_F(ImportWindow, ALockedProductTableRefusesInsertAndImages)
 TEST_F(ImportWindow, UpdateImagesFillsOnlyMissingFirstImagesAndTicksThoseRows)
 {
     products().setCell(Column::FirstImage, 2, QStringLiteral("https://own.test/2.jpg"));
+    products().setCell(Column::Sku, 5, QString()); // a product without SKU is no import row's product
     auto withImage = [](const QString& sku, const QString& url) {
         QStringList row = importRow(sku);
         row[Column::FirstImage] = url;
@@ -396,7 +513,8 @@ TEST_F(ImportWindow, UpdateImagesFillsOnlyMissingFirstImagesAndTicksThoseRows)
         {writeImport(QStringLiteral("a.csv"),
                      {withImage("SKU-4", "image1"), withImage("SKU-1", "https://cdn.test/1.jpg"),
                       withImage("SKU-2", "https://cdn.test/2.jpg"), withImage("SKU-3", ""),
-                      withImage("SKU-1", "https://cdn.test/1b.jpg"), withImage("N-1", "https://cdn.test/n.jpg")})}));
+                      withImage("SKU-1", "https://cdn.test/1b.jpg"), withImage("N-1", "https://cdn.test/n.jpg"),
+                      withImage("", "https://cdn.test/none.jpg")})}));
     const QString stamp = products().cell(Column::Stamp, 1);
     button("Button4")->click(); // ticked or not
     EXPECT_TRUE(folder.dialogs.errors.isEmpty());
@@ -404,6 +522,8 @@ TEST_F(ImportWindow, UpdateImagesFillsOnlyMissingFirstImagesAndTicksThoseRows)
     EXPECT_EQ(products().cell(Column::FirstImage, 2), QStringLiteral("https://own.test/2.jpg"));
     EXPECT_EQ(products().cell(Column::FirstImage, 3), QString());
     EXPECT_EQ(products().cell(Column::FirstImage, 4), QString());
+    EXPECT_EQ(products().cell(Column::FirstImage, 5), QString());
+    EXPECT_FALSE(products().ticked(5));
     EXPECT_TRUE(products().ticked(1));
     EXPECT_FALSE(products().ticked(2));
     EXPECT_FALSE(products().ticked(4));

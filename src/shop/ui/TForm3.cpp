@@ -54,7 +54,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, c
     return b;
 }
 
-// The lines of a text-list file that exists; none for a missing or unreadable one.
+// The lines of a text-list file that exists; none for a missing or unreadable one (these lists are
+// optional at start-up, and the window shows what it could read).
 platform::TextList linesOf(const QString& path)
 {
     platform::TextList list;
@@ -339,9 +340,14 @@ platform::Result<void> TForm3::Button3Click()
 {
     if (auto saved = m_lists.save(ShopListKind::Attributes); !saved)
         return saved;
+    showAttributeList();
+    return platform::success();
+}
+
+void TForm3::showAttributeList()
+{
     FillFilterColumnCombo();
     MarkFilterColumns();
-    return platform::success();
 }
 
 platform::Result<void> TForm3::Button2Click()
