@@ -1,6 +1,7 @@
 #include "feeds/StockImport.h"
 
 #include "feeds/SkuIndex.h"
+#include "platform/CellRow.h"
 #include "platform/StringGrid.h"
 #include "table/ProductColumn.h"
 #include "table/ProductTable.h"
@@ -19,15 +20,27 @@ StockApply applyStockFeed(const platform::StringGrid& feed, ProductTable& produc
     const SkuIndex index(grid, ProductColumn::Sku);
     result.feedProducts = std::max(feed.rowCount() - 1, 0);
     for (int line = 1; line < feed.rowCount(); ++line) {
-        const QString sku = feed.cell(0, line);
-        const QList<int>& rows = index.rows(sku);
-        if (rows.isEmpty())
+        // Compared as the UTF-8 the grids hold, so that an unchanged line costs no text conversion.
+        const platform::CellRow& feedLine = feed.cellRow(line);
+        int row = index.first(feedLine.utf8(0));
+        if (row < 0)
             continue;
-        const QString price = feed.cell(1, line);
-        const QString stock = feed.cell(2, line);
-        for (int row : rows) {
-            if (grid.cell(ProductColumn::Price, row) == price && grid.cell(ProductColumn::Stock, row) == stock)
+        const QByteArrayView priceUtf8 = feedLine.utf8(1);
+        const QByteArrayView stockUtf8 = feedLine.utf8(2);
+        bool decoded = false;
+        QString sku;
+        QString price;
+        QString stock;
+        for (; row >= 0; row = index.next(row)) {
+            const platform::CellRow& product = grid.cellRow(row);
+            if (product.utf8(ProductColumn::Price) == priceUtf8 && product.utf8(ProductColumn::Stock) == stockUtf8)
                 continue;
+            if (!decoded) {
+                decoded = true;
+                sku = feedLine.cell(0);
+                price = feedLine.cell(1);
+                stock = feedLine.cell(2);
+            }
             if (updatePricing)
                 grid.setCell(ProductColumn::Price, row, price);
             grid.setCell(ProductColumn::Stock, row, stock);
