@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -72,8 +71,8 @@ void makeProducts(table::ProductTable& products)
     header[47] = QStringLiteral("EAN");
     grid.appendRow(header);
     grid.setFixedRows(1);
-    const QString longText = QStringLiteral("Zacht katoenen shirt, comfortabel en duurzaam; wasbaar op 40 graden. ")
-                                 .repeated(12);
+    const QString longText
+        = QStringLiteral("Zacht katoenen shirt, comfortabel en duurzaam; wasbaar op 40 graden. ").repeated(12);
     for (int n = 1; n <= g_rows; ++n) {
         const int number = n % 1000 == 0 ? n - 1 : n;
         QStringList cells(48);
@@ -98,8 +97,7 @@ void writeFeed(const QString& path, bool changed)
     for (int n = 1; n <= g_rows; ++n) {
         const bool differs = changed && n % 10 == 0;
         const QString line = sku(n) + QLatin1Char(';') + price(n) + QLatin1Char(';')
-                             + (differs ? QString::number(n % 37 + 100) : stock(n)) + QLatin1Char(';')
-                             + QStringLiteral("4,50\r\n");
+            + (differs ? QString::number(n % 37 + 100) : stock(n)) + QLatin1Char(';') + QStringLiteral("4,50\r\n");
         bytes += line.toUtf8();
     }
     QFile file(path);
@@ -215,7 +213,8 @@ int main(int argc, char** argv)
     std::printf("  load of the feed     %8.1f ms\n", g_best[Load] * 1e3);
     std::printf("  apply                %8.1f ms  (%.2f x load; target at most 2)\n", g_best[Apply] * 1e3,
                 g_best[Apply] / g_best[Load]);
-    std::printf("  load and apply       %8.1f ms  (%.2f x load)\n", g_best[Import] * 1e3, g_best[Import] / g_best[Load]);
+    std::printf("  load and apply       %8.1f ms  (%.2f x load)\n", g_best[Import] * 1e3,
+                g_best[Import] / g_best[Load]);
     std::printf("  price table total    %8.1f ms  (target under 1000)\n", g_best[PriceTotal] * 1e3);
     return 0;
 }

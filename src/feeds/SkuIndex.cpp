@@ -1,14 +1,31 @@
 #include "feeds/SkuIndex.h"
 
+#include "platform/CellRow.h"
+
 #include <QHashFunctions>
+#include <algorithm>
 
 namespace feeds {
 
-SkuIndex::SkuIndex(const platform::StringGrid& grid, int column)
-    : m_grid(grid)
-    , m_column(column)
+SkuIndex::SkuIndex(const platform::StringGrid& grid, int column, const QList<int>& copiedColumns)
+    : m_pieces(1 + static_cast<size_t>(copiedColumns.size()))
 {
     const int rows = std::max(grid.rowCount(), 1);
+    // Row 0 (the header) takes empty pieces, so that row r's pieces start at r * m_pieces.
+    m_ends.reserve(static_cast<size_t>(rows) * m_pieces + 1);
+    m_ends.assign(m_pieces + 1, 0);
+    m_bytes.reserve(static_cast<size_t>(rows) * 16 * m_pieces);
+    auto add = [this](QByteArrayView utf8) {
+        m_bytes.insert(m_bytes.end(), utf8.data(), utf8.data() + utf8.size());
+        m_ends.push_back(static_cast<std::uint32_t>(m_bytes.size()));
+    };
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        const platform::CellRow& cells = grid.cellRow(row);
+        add(cells.utf8(column));
+        for (int copiedColumn : copiedColumns)
+            add(cells.utf8(copiedColumn));
+    }
+
     size_t capacity = 16;
     while (capacity < static_cast<size_t>(rows) * 2)
         capacity *= 2;

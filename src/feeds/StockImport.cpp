@@ -6,6 +6,8 @@
 #include "table/ProductColumn.h"
 #include "table/ProductTable.h"
 
+#include <vector>
+
 namespace ProductColumn = table::ProductColumn;
 
 namespace feeds {
@@ -17,7 +19,10 @@ StockApply applyStockFeed(const platform::StringGrid& feed, ProductTable& produc
 {
     StockApply result;
     platform::StringGrid& grid = products.grid();
-    const SkuIndex index(grid, ProductColumn::Sku);
+    // The index holds the prices and stocks as they were, so that an unchanged line reads no product row;
+    // a row this feed has already changed is compared with the table itself.
+    const SkuIndex index(grid, ProductColumn::Sku, {ProductColumn::Price, ProductColumn::Stock});
+    std::vector<bool> changed(static_cast<size_t>(std::max(grid.rowCount(), 0)), false);
     result.feedProducts = std::max(feed.rowCount() - 1, 0);
     for (int line = 1; line < feed.rowCount(); ++line) {
         // Compared as the UTF-8 the grids hold, so that an unchanged line costs no text conversion.
@@ -32,9 +37,15 @@ StockApply applyStockFeed(const platform::StringGrid& feed, ProductTable& produc
         QString price;
         QString stock;
         for (; row >= 0; row = index.next(row)) {
-            const platform::CellRow& product = grid.cellRow(row);
-            if (product.utf8(ProductColumn::Price) == priceUtf8 && product.utf8(ProductColumn::Stock) == stockUtf8)
-                continue;
+            if (!changed[static_cast<size_t>(row)]) {
+                if (index.copied(row, 0) == priceUtf8 && index.copied(row, 1) == stockUtf8)
+                    continue;
+            } else {
+                const platform::CellRow& product = grid.cellRow(row);
+                if (product.utf8(ProductColumn::Price) == priceUtf8 && product.utf8(ProductColumn::Stock) == stockUtf8)
+                    continue;
+            }
+            changed[static_cast<size_t>(row)] = true;
             if (!decoded) {
                 decoded = true;
                 sku = feedLine.cell(0);
