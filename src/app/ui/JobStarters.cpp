@@ -3,6 +3,8 @@
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
 #include "shop/LocalLogTable.h"
+#include "shop/ui/TForm13.h"
+#include "shop/ui/TForm4.h"
 #include "shop/ui/TForm5.h"
 
 namespace app {
@@ -15,6 +17,9 @@ shop::ProductJobLinks productJobLinks(Windows& windows, shop::OperationFactory o
     links.main = main;
     links.operations = std::move(operations);
     links.saveProductLog = [form5] { return form5->productLog().save(shop::LocalLogTable::Save::Automatic); };
+    shop::TForm4* form4 = windows.form4;
+    links.flushImageIds = [form4] { return form4->imageIds().flush(); };
+    links.eventLog = windows.form13;
     // The feed window answers this once it runs its automatic update.
     links.autoUpdateRunning = [main] {
         const auto& running = main->hooks().autoUpdateRunning;
