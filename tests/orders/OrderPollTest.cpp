@@ -441,3 +441,36 @@ TEST_F(OrderPollShop, OnePollAtATimeOnItsOwnThread)
     ASSERT_NE(OrderPollJob::start(links(), [&](const OrderPollOutcome&) { ++ended; }), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 60000));
 }
+
+TEST_F(OrderPollShop, OnItsOwnThreadAFailedLogEndsThePollBeforeTheNextFile)
+{
+    data.log().setLines({"1"});
+    for (int id : {90, 91, 92})
+        shop.addOrder(order(id, {item("T1", 1, 1)}));
+    shop.setLatency(20);
+    OrderPollLinks l = links();
+    // Once the file of the newest order is written, its log cannot be saved any more.
+    l.afterFileWritten = [this](const QString& id) {
+        if (id == "92") {
+            QFile::remove(folder.file("order_log.txt"));
+            QDir(folder.path()).mkdir("order_log.txt");
+        }
+    };
+    int ended = 0;
+    OrderPollOutcome result;
+    ASSERT_NE(OrderPollJob::start(l, [&](const OrderPollOutcome& o) {
+        ++ended;
+        result = o;
+    }),
+              nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 60000));
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.exported, 0);
+    EXPECT_TRUE(status.startsWith("Order export stopped: order 92: ")) << status.toStdString();
+    EXPECT_TRUE(status.contains("order_log.txt")) << status.toStdString();
+    // The orders after it are neither written nor lowered, whatever the poll had requested already (92's
+    // own decrease stands in the table as its id stands in the log memo, both kept for the next save).
+    EXPECT_EQ(exportFiles(), QStringList{"WOO_order_92_DEB1.xml"});
+    EXPECT_EQ(grid.cell(5, 2), "3");
+    EXPECT_EQ(tableSaves, 0);
+}
