@@ -667,7 +667,7 @@ private:
             char* end = nullptr;
             const double number = std::strtod(value, &end);
             if (end == value || *end != '\0') {
-                text = value; // not a number after all: keep what the file says
+                text = withCrLf(value); // not a number after all: keep what the file says
                 return true;
             }
             const int style = attribute(c, "s").as_int(0);

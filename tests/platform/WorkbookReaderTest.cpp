@@ -157,15 +157,18 @@ TEST_F(WorkbookReaderTest, WorkbooksSavedByCalcLoadAsTheirSourceCsv)
 
 TEST_F(WorkbookReaderTest, XlsxSheetReadsBackTheSameFromItsTableFile)
 {
-    // A vertical tab is a line break in a table file; the widest sheet a table may hold.
+    // A vertical tab is a line break in a table file, as is a lone LF in a number that is none; the widest
+    // sheet a table may hold.
     writeZip(path("tab.xlsx"),
              workbookParts("<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                           "<c r=\"B1\"><v>4\n5</v></c>"
                            "<c r=\"BXX1\" t=\"inlineStr\"><is><t>far</t></is></c></row></sheetData></worksheet>",
                            "<sst><si><t>up_x000B_down</t></si></sst>"));
     const auto book = readWorkbook(path("tab.xlsx"));
     ASSERT_TRUE(book) << book.message().toStdString();
     ASSERT_EQ(book->columns, platform::MaxTableColumns);
     EXPECT_EQ(book->rows[0].utf8(0), "up\r\ndown");
+    EXPECT_EQ(book->rows[0].utf8(1), "4\r\n5");
     ASSERT_TRUE(platform::saveCsv(path("tab.csv"), book->rows, book->columns));
     const auto again = platform::loadCsv(path("tab.csv"));
     ASSERT_TRUE(again) << again.message().toStdString();
