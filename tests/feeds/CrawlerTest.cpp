@@ -313,6 +313,17 @@ TEST_F(PriceCrawl, LiveCrawlOfARow)
     EXPECT_EQ(crawler().fields().newPrice, "12,84");
     ASSERT_TRUE(crawler().setCrawled("2,5").ok());
     EXPECT_EQ(crawler().fields().newPrice, "3,5");
+
+    // Where the region writes a decimal point, clearing the fields writes its own zero and shows no box for
+    // the comma in the Sum; the crawl that needs the Sum says it is no number.
+    feed->priceTable().setNumbers(platform::RegionalNumber(QLocale::c()));
+    crawler().setSum("-0,15");
+    errors.clear();
+    crawler().setCrawlCountry(false);
+    crawler().liveCrawl(1);
+    EXPECT_EQ(crawler().fields().crawled, "0.00");
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(crawler().setCrawled("1.5").message(), "'-0,15' is not a valid floating point value");
 }
 
 TEST_F(PriceCrawl, ALiveCrawlThatFailsLeavesTheBestPriceAndSaysWhy)
