@@ -271,7 +271,7 @@ int main(int argc, char** argv)
     if (g_best[Floor] < 1e30 && g_best[Load] < 1e30 && g_best[Save] < 1e30) {
         std::printf("\nbest of runs: floor %.0f ms, load %.0f ms, save %.0f ms\n", g_best[Floor] * 1e3,
                     g_best[Load] * 1e3, g_best[Save] * 1e3);
-        std::printf("load/floor %.2f (target <= 4), save/floor %.2f (target <= 3)\n", g_best[Load] / g_best[Floor],
+        std::printf("load/floor %.2f (target <= 1.2), save/floor %.2f (target <= 3)\n", g_best[Load] / g_best[Floor],
                     g_best[Save] / g_best[Floor]);
     }
 
@@ -288,7 +288,7 @@ int main(int argc, char** argv)
     }
     const auto mb = [](long kb) { return kb * 1024.0 / 1e6; };
     std::printf("peak resident memory (VmHWM) of a process loading the %.1f MB table: %.1f MB = %.2f x the file "
-                "(target <= 3); before the load %.1f MB, held after the load %.1f MB, peak after the save %.1f MB\n",
+                "(target <= 1.5); before the load %.1f MB, held after the load %.1f MB, peak after the save %.1f MB\n",
                 fileMb, mb(afterLoad), mb(afterLoad) / fileMb, mb(before), mb(held), mb(afterSave));
     return 0;
 }

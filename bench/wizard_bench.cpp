@@ -2,7 +2,9 @@
 // attribute with 1,000 terms against the fake shop, which adds 5 ms before every answer. Prints the job's
 // total time against 1,000 x 5 ms, the requests and connections it used, the longest stall of the
 // user-interface thread (a 5 ms timer on that thread records the largest gap between its ticks) and the
-// time its hand-overs spent there. Targets: at most 1.2 x, one connection, no stall over 50 ms.
+// time its hand-overs spent there. Targets: at most 1.2 x, one connection, no stall over 50 ms. The job runs
+// once as a Google Benchmark with its own clock (a second run would find every term there already); its
+// figures are the benchmark's counters and the summary printed after it.
 #include "app/ui/Startup.h"
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -71,19 +74,38 @@ int main(int argc, char** argv)
         sinceTick.restart();
     });
 
-    QEventLoop loop;
-    QObject::connect(&form3->wizard(), &shop::CatalogueWizard::jobEnded, &loop, &QEventLoop::quit);
-    platform::UiBridge::resetTotals();
-    ticker.start();
-    sinceTick.start();
-    QElapsedTimer total;
-    total.start();
-    QTimer::singleShot(0, start, &QPushButton::click); // from the event loop, as a click comes
-    loop.exec();
-    const double totalMs = total.nsecsElapsed() / 1e6;
-    ticker.stop();
-    longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
-    const platform::UiBridge::Totals steps = platform::UiBridge::totals();
+    double totalMs = 0;
+    platform::UiBridge::Totals steps{};
+    auto attributeJob = [&](benchmark::State& state) {
+        for (auto _ : state) {
+            QEventLoop loop;
+            QObject::connect(&form3->wizard(), &shop::CatalogueWizard::jobEnded, &loop, &QEventLoop::quit);
+            platform::UiBridge::resetTotals();
+            ticker.start();
+            sinceTick.start();
+            QElapsedTimer total;
+            total.start();
+            QTimer::singleShot(0, start, &QPushButton::click); // from the event loop, as a click comes
+            loop.exec();
+            totalMs = total.nsecsElapsed() / 1e6;
+            ticker.stop();
+            longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
+            steps = platform::UiBridge::totals();
+            state.SetIterationTime(totalMs / 1e3);
+        }
+        const double floorMs = terms * double(latencyMs);
+        state.counters["x_floor"] = totalMs / floorMs;
+        state.counters["requests"] = fake.requestCount();
+        state.counters["connections"] = fake.connectionCount();
+        state.counters["ui_stall_ms"] = (longestGapNs / 1e6) - 5.0;
+    };
+    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("WizardAttributeJob/1000_terms", attributeJob)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
 
     const int created = fake.attributes().isEmpty() ? 0 : int(fake.terms(fake.attributes().first().id).size());
     const int jobRequests = fake.requestCount();

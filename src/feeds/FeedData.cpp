@@ -123,6 +123,7 @@ FeedData::FeedData(FeedLinks links, QObject* parent)
     Q_ASSERT(m_links.products);
     setUpFeedGrid(m_stockFeed, 3);
     setUpFeedGrid(m_bestPrices, 2);
+    m_crawler = new PriceCrawler(*this, *m_links.products, this);
 }
 
 QStringList FeedData::loadAtStart()

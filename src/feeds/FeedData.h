@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feeds/PriceCrawler.h"
 #include "feeds/PriceTable.h"
 #include "feeds/StockSettings.h"
 #include "platform/Result.h"
@@ -89,6 +90,7 @@ public:
     platform::StringGrid& stockFeed() { return m_stockFeed; } // AdvStringGrid1
     platform::StringGrid& bestPrices() { return m_bestPrices; } // AdvStringGrid2
     PriceTable& priceTable() { return m_prices; } // AdvStringGrid3
+    PriceCrawler& crawler() { return *m_crawler; } // the crawler panel
     QString lastDownload() const { return m_lastDownload; } // Memo2
     QString updateLinks() const { return m_updateLinks; } // Memo3
     const QStringList& log() const { return m_log; } // Memo1
@@ -156,6 +158,7 @@ private:
     platform::StringGrid m_stockFeed;
     platform::StringGrid m_bestPrices;
     PriceTable m_prices;
+    PriceCrawler* m_crawler = nullptr;
     QString m_lastDownload;
     QString m_updateLinks;
     QStringList m_log;

@@ -311,7 +311,10 @@ struct StringGrid::Impl {
     quint32 stamp = 0;
     std::vector<ColumnColour> columnColours;
 
+    // Row id to table index, as stored + indexBias: a row inserted at the top moves every other row down
+    // by one, which the bias says at once instead of a rebuild of the whole hash (the logs grow at the top).
     mutable QHash<RowId, int> indexOfId;
+    mutable int indexBias = 0;
     mutable bool idsDirty = false;
 
     bool editable = false;
@@ -379,6 +382,7 @@ struct StringGrid::Impl {
             return;
         indexOfId.clear();
         indexOfId.reserve(static_cast<qsizetype>(rows.size()));
+        indexBias = 0;
         for (int t = 0; t < static_cast<int>(rows.size()); ++t)
             indexOfId.insert(rows[t].id, t);
         idsDirty = false;
@@ -388,12 +392,20 @@ struct StringGrid::Impl {
         if (id == NoRow)
             return -1;
         ensureIds();
-        return indexOfId.value(id, -1);
+        const auto found = indexOfId.constFind(id);
+        return found == indexOfId.cend() ? -1 : *found + indexBias;
     }
     void rowAppended()
     {
         if (!idsDirty)
-            indexOfId.insert(rows.back().id, static_cast<int>(rows.size()) - 1);
+            indexOfId.insert(rows.back().id, static_cast<int>(rows.size()) - 1 - indexBias);
+    }
+    void rowPrepended()
+    {
+        if (idsDirty)
+            return;
+        ++indexBias;
+        indexOfId.insert(rows.front().id, -indexBias);
     }
 
     bool isFixedTable(int table) const { return table < fixed; }
@@ -615,6 +627,8 @@ void StringGrid::insertRow(int at)
         d->rows.insert(d->rows.begin() + table, d->newRow());
         if (table == static_cast<int>(d->rows.size()) - 1)
             d->rowAppended();
+        else if (table == 0)
+            d->rowPrepended();
         else
             d->idsDirty = true;
         d->rebuildShown();
@@ -730,6 +744,7 @@ void StringGrid::clear()
     d->dropFilter();
     d->columnColours.clear();
     d->indexOfId.clear();
+    d->indexBias = 0;
     d->idsDirty = false;
     endResetModel();
 }

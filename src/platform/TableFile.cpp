@@ -97,13 +97,20 @@ const char* lineEnd(const char* p, const char* end, qsizetype& quotes)
 
 // Hands out the lines of a text one by one, lines broken inside quoted fields already joined with
 // CR LF. CR LF, a lone LF and a lone CR each end a line; a final line break starts no further line.
+// A text that is only a piece of the file (final false) hands out no line that might go on past its
+// end: next() then answers false with position() at that line's start, and the reader is reset with
+// the rest of the file from there.
 class LineReader {
 public:
-    explicit LineReader(QByteArrayView text)
-        : m_p(text.data())
-        , m_end(text.data() + text.size())
+    explicit LineReader(QByteArrayView text, bool final = true) { reset(text, final); }
+
+    void reset(QByteArrayView text, bool final)
     {
+        m_p = text.data();
+        m_end = text.data() + text.size();
+        m_final = final;
     }
+    const char* position() const { return m_p; }
 
     // The view stays valid until the next call.
     bool next(QByteArrayView& line)
@@ -113,9 +120,11 @@ public:
         qsizetype quotes = 0;
         const char* start = m_p;
         const char* e = lineEnd(start, m_end, quotes);
+        if (!m_final && mayGoOn(e))
+            return false;
         bool crlf = false;
         m_p = skipBreak(e, crlf);
-        if ((quotes & 1) == 0 || m_p == m_end) {
+        if ((quotes & 1) == 0 || (m_p == m_end && m_final)) {
             line = QByteArrayView(start, e - start);
             return true;
         }
@@ -123,9 +132,19 @@ public:
         // joined is a CR LF the joined text is the file's own bytes; otherwise it is copied.
         bool copied = false;
         const char* joinedEnd = e;
-        while ((quotes & 1) && m_p != m_end) {
+        while (quotes & 1) {
+            if (m_p == m_end) {
+                if (m_final)
+                    break;
+                m_p = start;
+                return false;
+            }
             const char* s = m_p;
             const char* e2 = lineEnd(s, m_end, quotes);
+            if (!m_final && mayGoOn(e2)) {
+                m_p = start;
+                return false;
+            }
             if (!copied && crlf) {
                 joinedEnd = e2;
             } else {
@@ -144,6 +163,10 @@ public:
     }
 
 private:
+    // Whether the piece ends before the line ending at e is known to end: no break yet, or a CR that
+    // may be the first half of a CR LF.
+    bool mayGoOn(const char* e) const { return e == m_end || (*e == '\r' && e + 1 == m_end); }
+
     const char* skipBreak(const char* e, bool& crlf) const
     {
         crlf = false;
@@ -156,9 +179,58 @@ private:
         return e + 1;
     }
 
-    const char* m_p;
-    const char* m_end;
+    const char* m_p = nullptr;
+    const char* m_end = nullptr;
+    bool m_final = true;
     QByteArray m_joined;
+};
+
+// The lines of a file read piece by piece: only the piece being split is in memory, never the whole
+// file beside the rows made of it.
+class PieceLineReader {
+public:
+    PieceLineReader(QIODevice& file, qsizetype piece)
+        : m_file(file)
+        , m_piece(std::max<qsizetype>(piece, 1))
+        , m_lines({}, false)
+    {
+    }
+
+    bool next(QByteArrayView& line)
+    {
+        while (true) {
+            if (m_lines.next(line))
+                return true;
+            if (m_final)
+                return false;
+            // Keep the unread rest and read the next piece behind it. A rest as large as a piece is one
+            // long line: the read grows with it, so the line is not scanned again for every piece.
+            const qsizetype rest
+                = m_buffer.isEmpty() ? 0 : m_buffer.size() - (m_lines.position() - m_buffer.constData());
+            if (rest > 0)
+                std::memmove(m_buffer.data(), m_lines.position(), static_cast<std::size_t>(rest));
+            const qsizetype want = std::max(m_piece, rest);
+            m_buffer.resize(rest + want);
+            qint64 got = m_file.read(m_buffer.data() + rest, want);
+            if (got < 0) {
+                m_failed = true;
+                got = 0;
+            }
+            m_buffer.resize(rest + got);
+            m_final = got < want;
+            m_lines.reset(m_buffer, m_final);
+        }
+    }
+
+    bool failed() const { return m_failed; }
+
+private:
+    QIODevice& m_file;
+    qsizetype m_piece;
+    QByteArray m_buffer;
+    LineReader m_lines;
+    bool m_final = false;
+    bool m_failed = false;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -367,11 +439,10 @@ qsizetype plainCount(QByteArrayView line, char delimiter)
     return n;
 }
 
-Parsed parseUtf8(QByteArrayView text, std::optional<char> fixedDelimiter)
+template <typename Lines> Parsed parseLines(Lines& lines, std::optional<char> fixedDelimiter)
 {
     Parsed parsed;
     CsvLoad& load = parsed.load;
-    LineReader lines(text);
     QByteArrayView line;
     // Detection needs the first two lines before the first is split; the reader's view of a joined
     // line does not outlive the next call, so these two are kept as copies.
@@ -419,6 +490,12 @@ Parsed parseUtf8(QByteArrayView text, std::optional<char> fixedDelimiter)
     }
     load.columns = columnsHint;
     return parsed;
+}
+
+Parsed parseUtf8(QByteArrayView text, std::optional<char> fixedDelimiter)
+{
+    LineReader lines(text);
+    return parseLines(lines, fixedDelimiter);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -716,6 +793,107 @@ QString nativeFilePath(const QString& path)
     return p;
 }
 
+namespace {
+
+QString subjectOf(const QString& fileName)
+{
+    return fileName.isEmpty() ? QStringLiteral("The file") : QStringLiteral("\"%1\"").arg(fullName(fileName));
+}
+
+Result<CsvLoad> finishParse(Parsed&& parsed, const QString& subject)
+{
+    if (parsed.tooWide) {
+        return Error{QStringLiteral("%1 is %2 columns wide; a table file may have at most %3 columns. It was not "
+                                    "loaded.")
+                         .arg(subject)
+                         .arg(parsed.load.columns)
+                         .arg(MaxTableColumns),
+                     ErrorKind::File};
+    }
+    if (parsed.load.rows.empty())
+        return Error{QStringLiteral("File is empty"), Error::Kind::File};
+    return std::move(parsed.load);
+}
+
+// What a first pass over a file in pieces learns of its bytes: what sniffEncoding would say of the
+// whole, and whether a NUL byte is among them. Stops early once the file is known to need decoding
+// as a whole (UTF-16, or 8-bit text that is not ASCII).
+struct PieceScan {
+    SniffedEncoding encoding;
+    bool hasNul = false;
+    bool asWhole = false;
+    bool failed = false;
+};
+
+PieceScan scanInPieces(QIODevice& file, qsizetype piece)
+{
+    PieceScan scan;
+    QByteArray buffer;
+    qsizetype carry = 0; // bytes of a multi-byte sequence cut by the end of the last piece
+    bool first = true;
+    bool valid = true;
+    bool multi = false;
+    while (true) {
+        buffer.resize(carry + piece);
+        const qint64 got = file.read(buffer.data() + carry, piece);
+        if (got < 0) {
+            scan.failed = true;
+            return scan;
+        }
+        buffer.resize(carry + got);
+        const bool last = got < piece;
+        QByteArrayView bytes(buffer);
+        if (first) {
+            first = false;
+            if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+                scan.asWhole = true;
+                return scan;
+            }
+            if (bytes.startsWith(Utf8Mark))
+                scan.encoding = {TextEncoding::Utf8Bom, 3};
+        }
+        if (std::memchr(bytes.data() + carry, 0, static_cast<std::size_t>(got))) {
+            scan.hasNul = true;
+            return scan;
+        }
+        if (scan.encoding.encoding != TextEncoding::Utf8Bom && valid) {
+            qsizetype cut = bytes.size();
+            if (!last) {
+                // Leave a sequence that the next piece completes for the next round.
+                for (qsizetype i = bytes.size() - 1; i >= 0 && i >= bytes.size() - 4; --i) {
+                    const auto b = static_cast<unsigned char>(bytes[i]);
+                    if ((b & 0xC0) == 0x80)
+                        continue;
+                    const int length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+                    if (i + length > bytes.size())
+                        cut = i;
+                    break;
+                }
+            }
+            bool hasMulti = false;
+            valid = isValidUtf8(bytes.first(cut), &hasMulti);
+            multi = multi || hasMulti;
+            carry = bytes.size() - cut;
+            if (carry > 0)
+                std::memmove(buffer.data(), buffer.constData() + cut, static_cast<std::size_t>(carry));
+            if (!valid) {
+                // 8-bit text with letters beyond ASCII: it is converted as a whole.
+                scan.asWhole = true;
+                return scan;
+            }
+        } else {
+            carry = 0;
+        }
+        if (last)
+            break;
+    }
+    if (scan.encoding.encoding != TextEncoding::Utf8Bom)
+        scan.encoding = {valid && multi ? TextEncoding::Utf8 : TextEncoding::EightBit, 0};
+    return scan;
+}
+
+} // namespace
+
 Result<CsvLoad> parseCsv(const QByteArray& bytes, std::optional<char> fixedDelimiter, const QString& fileName)
 {
     if (bytes.isEmpty()) {
@@ -723,8 +901,7 @@ Result<CsvLoad> parseCsv(const QByteArray& bytes, std::optional<char> fixedDelim
         load.emptyFile = true;
         return load;
     }
-    const QString subject
-        = fileName.isEmpty() ? QStringLiteral("The file") : QStringLiteral("\"%1\"").arg(fullName(fileName));
+    const QString subject = subjectOf(fileName);
     const SniffedEncoding enc = sniffEncoding(bytes);
     Parsed parsed;
     switch (enc.encoding) {
@@ -751,30 +928,51 @@ Result<CsvLoad> parseCsv(const QByteArray& bytes, std::optional<char> fixedDelim
         break;
     }
     }
-    if (parsed.tooWide) {
-        return Error{QStringLiteral("%1 is %2 columns wide; a table file may have at most %3 columns. It was not "
-                                    "loaded.")
-                         .arg(subject)
-                         .arg(parsed.load.columns)
-                         .arg(MaxTableColumns),
-                     ErrorKind::File};
-    }
-    if (parsed.load.rows.empty())
-        return Error{QStringLiteral("File is empty"), Error::Kind::File};
-    return std::move(parsed.load);
+    return finishParse(std::move(parsed), subject);
 }
 
 Result<CsvLoad> loadCsv(const QString& path, std::optional<char> fixedDelimiter)
+{
+    return loadCsv(path, fixedDelimiter, CsvPieces{});
+}
+
+Result<CsvLoad> loadCsv(const QString& path, std::optional<char> fixedDelimiter, const CsvPieces& pieces)
 {
     const QString name = nativeFilePath(path);
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         return openError(name, file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const qint64 size = file.size();
+    auto readWhole = [&]() -> Result<CsvLoad> {
+        if (!file.seek(0))
+            return openError(name, file.errorString());
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return openError(name, file.errorString());
+        file.close();
+        return parseCsv(bytes, fixedDelimiter, name);
+    };
+    // Small files and what is no plain file (a size the system does not know) are read whole.
+    if (size <= pieces.threshold || file.isSequential())
+        return readWhole();
+
+    // A large file is read twice in pieces: once to learn its encoding, once to split it, so that its
+    // bytes and the rows made of them are never in memory together.
+    const qsizetype piece = std::max<qsizetype>(pieces.piece, 4);
+    const PieceScan scan = scanInPieces(file, piece);
+    if (scan.failed)
         return openError(name, file.errorString());
-    file.close();
-    return parseCsv(bytes, fixedDelimiter, name);
+    if (scan.hasNul)
+        return notTextError(subjectOf(name));
+    if (scan.asWhole)
+        return readWhole();
+    if (!file.seek(scan.encoding.markSize))
+        return openError(name, file.errorString());
+    PieceLineReader lines(file, piece);
+    Parsed parsed = parseLines(lines, fixedDelimiter);
+    if (lines.failed())
+        return openError(name, file.errorString());
+    return finishParse(std::move(parsed), subjectOf(name));
 }
 
 QByteArray csvField(QByteArrayView utf8, char delimiter)

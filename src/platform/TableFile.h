@@ -36,6 +36,13 @@ Result<CsvLoad> parseCsv(const QByteArray& bytes, std::optional<char> fixedDelim
                          const QString& fileName = {});
 // Reads a file and parses it. Errors: "Cannot open file "%s". %s" and those of parseCsv.
 Result<CsvLoad> loadCsv(const QString& path, std::optional<char> fixedDelimiter = std::nullopt);
+// Files larger than threshold are read in pieces of this size instead of whole, so that a large table's
+// bytes and its rows are not held at once; the result is the same. (Tests make both small.)
+struct CsvPieces {
+    qsizetype threshold = 8 << 20;
+    qsizetype piece = 4 << 20;
+};
+Result<CsvLoad> loadCsv(const QString& path, std::optional<char> fixedDelimiter, const CsvPieces& pieces);
 
 // Writes rows 0..rowCount-1, columns 0..columnCount-1, UTF-8 with BOM, ',' and CR LF after every line.
 // The old file stays whole unless the new one was written completely.

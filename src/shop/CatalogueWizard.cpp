@@ -2,6 +2,7 @@
 
 #include "platform/HttpClient.h"
 #include "platform/StringGrid.h"
+#include "platform/TableFile.h"
 #include "platform/UiBridge.h"
 #include "shop/ProductLog.h"
 #include "shop/ShopId.h"
@@ -163,6 +164,39 @@ platform::Result<void> CatalogueWizard::fetch(Job& job, ShopListKind kind, const
     return applied;
 }
 
+platform::Result<void> CatalogueWizard::save(ShopListKind kind, const QString& attributeId) const
+{
+    // A flush of the file can take tens of milliseconds on a busy disk: only the copy of the rows waits
+    // for the user-interface thread.
+    platform::Result<QString> path = closing;
+    platform::CsvRows rows;
+    int columns = 0;
+    bool incomplete = false;
+    if (!ui([&] {
+            path = kind == ShopListKind::Terms ? ShopLists::termsFile(attributeId)
+                                               : platform::Result<QString>(ShopLists::fileOf(kind));
+            incomplete = m_links.lists->incomplete(kind);
+            const platform::StringGrid& t = m_links.lists->table(kind);
+            columns = t.colCount();
+            rows.reserve(std::size_t(t.rowCount()));
+            for (int r = 0; r < t.rowCount(); ++r)
+                rows.push_back(t.cellRow(r));
+        }))
+        return closing;
+    if (!path)
+        return path.error();
+    if (incomplete) // a list read only in part is never written over the whole one
+        return platform::success();
+    return platform::saveCsv(*path, rows, columns);
+}
+
+platform::Result<void> CatalogueWizard::saveAttributeList() const
+{
+    if (auto saved = save(ShopListKind::Attributes); !saved)
+        return saved;
+    return ui([this] { m_links.panel->showAttributeList(); }) ? platform::success() : closing;
+}
+
 void CatalogueWizard::checkWizardState() const
 {
     if (!m_links.state->categoriesDone())
@@ -174,13 +208,9 @@ platform::Result<void> CatalogueWizard::step1(Job& job) const
 {
     if (auto fetched = fetch(job, ShopListKind::Attributes, job.typed); !fetched)
         return fetched;
-    platform::Result<void> saved = closing;
-    ui([&] {
-        saved = m_links.panel->saveAttributeList();
-        if (saved)
-            checkWizardState();
-    });
-    return saved;
+    if (auto saved = saveAttributeList(); !saved)
+        return saved;
+    return ui([this] { checkWizardState(); }) ? platform::success() : closing;
 }
 
 // --- step 1 ---------------------------------------------------------------------------------------------
@@ -225,9 +255,11 @@ void CatalogueWizard::runStep2(Job& job, const QStringList& values)
         platform::Result<void> done = fetch(job, ShopListKind::Categories, job.main);
         if (platform::UiBridge::stopping())
             return;
+        if (done)
+            done = save(ShopListKind::Categories);
+        if (platform::UiBridge::stopping())
+            return;
         ui([&] {
-            if (done)
-                done = m_links.lists->save(ShopListKind::Categories);
             if (done && refused.isEmpty()) {
                 const WizardState before = *m_links.state;
                 m_links.state->markCategoriesDone();
@@ -334,8 +366,7 @@ void CatalogueWizard::runAttributeJob(Job& job, const QString& name, const QStri
     platform::Result<void> terms = fetch(job, ShopListKind::Terms, job.main, id);
     if (platform::UiBridge::stopping())
         return;
-    platform::Result<void> termsSaved = closing;
-    ui([&] { termsSaved = m_links.lists->save(ShopListKind::Terms, id); });
+    const platform::Result<void> termsSaved = terms ? save(ShopListKind::Terms, id) : platform::success();
     if (!terms || !termsSaved) {
         // The term file keeps what it held; the terms in the shop are there all the same.
         outcome
@@ -346,7 +377,7 @@ void CatalogueWizard::runAttributeJob(Job& job, const QString& name, const QStri
     if (platform::UiBridge::stopping())
         return;
     if (attributes)
-        ui([&] { attributes = panel->saveAttributeList(); });
+        attributes = saveAttributeList();
     if (!attributes) {
         status(QStringLiteral("Filters could not be read back from the shop: %1").arg(attributes.message()));
         return;
@@ -392,7 +423,7 @@ void CatalogueWizard::runTagJob(Job& job)
     if (platform::UiBridge::stopping())
         return;
     if (done)
-        ui([&] { done = m_links.lists->save(ShopListKind::Tags); });
+        done = save(ShopListKind::Tags);
     if (!done) {
         ui([&] {
             panel->setStatus(QStringLiteral("Tags could not be read back from the shop: %1").arg(done.message()));

@@ -36,8 +36,8 @@ public:
     virtual void setCreateAttributesEnabled(bool on) = 0;
     // While a wizard job runs every start button of the wizard is disabled.
     virtual void setBusy(bool busy) = 0;
-    // "Save Atributes": saves the attribute table, refills the column box, shades the attribute columns.
-    virtual platform::Result<void> saveAttributeList() = 0;
+    // After "Save Atributes" wrote the attribute table: refills the column box, shades the attribute columns.
+    virtual void showAttributeList() = 0;
     virtual ShopSettings typedSettings() const = 0; // the window's own fields, as typed
     virtual ShopSettings mainSettings() const = 0; // the main window's saved copies
     virtual void message(const QString& text) = 0; // OK box; waits
@@ -120,6 +120,11 @@ private:
     bool ui(const std::function<void()>& step) const;
     platform::Result<void> fetch(Job& job, ShopListKind kind, const ShopSettings& settings,
                                  const QString& attributeId = {}) const;
+    // Saves a list from the job's worker: the rows are copied on the user-interface thread and the file is
+    // written on the worker, so the wait for the disk never holds up the window.
+    platform::Result<void> save(ShopListKind kind, const QString& attributeId = {}) const;
+    // "Save Atributes" from the job's worker.
+    platform::Result<void> saveAttributeList() const;
     // Step 1 on the job's worker: the attributes with the typed fields, "Save Atributes", the state check.
     platform::Result<void> step1(Job& job) const;
     void checkWizardState() const;

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace shop {
 
 namespace {
@@ -51,6 +53,55 @@ LocalLogTable::LocalLogTable(const QString& relativePath, int keyColumn, int val
     connect(&m_grid, &QAbstractItemModel::columnsRemoved, this, changed);
     connect(&m_grid, &QAbstractItemModel::modelReset, this, changed);
     connect(&m_grid, &QAbstractItemModel::layoutChanged, this, changed);
+}
+
+LocalLogTable::~LocalLogTable()
+{
+    if (m_savePending)
+        (void)save(Save::Automatic); // the program is ending: nobody is left to tell
+}
+
+platform::Result<void> LocalLogTable::saveSoon()
+{
+    m_savePending = true;
+    if (!m_lastWrite.isValid() || m_lastWrite.elapsed() >= SaveIntervalMs)
+        return writePending();
+    if (!m_saveTimer) {
+        m_saveTimer = new QTimer(this);
+        m_saveTimer->setSingleShot(true);
+        connect(m_saveTimer, &QTimer::timeout, this, [this] {
+            if (platform::Result<void> saved = writePending(); !saved)
+                m_deferredFailure = saved.error();
+        });
+    }
+    if (!m_saveTimer->isActive())
+        m_saveTimer->start(static_cast<int>(std::max<qint64>(0, SaveIntervalMs - m_lastWrite.elapsed())));
+    if (m_deferredFailure) {
+        const platform::Error failure = *m_deferredFailure;
+        m_deferredFailure.reset();
+        return failure;
+    }
+    return platform::success();
+}
+
+platform::Result<void> LocalLogTable::flush()
+{
+    if (m_saveTimer)
+        m_saveTimer->stop();
+    platform::Result<void> saved = m_savePending ? writePending() : platform::success();
+    if (saved && m_deferredFailure)
+        saved = *m_deferredFailure;
+    m_deferredFailure.reset();
+    return saved;
+}
+
+platform::Result<void> LocalLogTable::writePending()
+{
+    m_lastWrite.start();
+    platform::Result<void> saved = save(Save::Automatic);
+    if (saved)
+        m_savePending = false;
+    return saved;
 }
 
 QString LocalLogTable::filePath() const

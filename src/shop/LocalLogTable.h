@@ -4,8 +4,11 @@
 #include "platform/StringGrid.h"
 #include "shop/KeyIndex.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <QStringList>
+#include <optional>
 
 namespace shop {
 
@@ -29,6 +32,8 @@ public:
 
     // relativePath: the file under the program folder; key and value: the columns a lookup uses.
     LocalLogTable(const QString& relativePath, int keyColumn, int valueColumn, QObject* parent = nullptr);
+    // Writes what saveSoon left pending.
+    ~LocalLogTable() override;
 
     platform::StringGrid& grid() { return m_grid; }
     const platform::StringGrid& grid() const { return m_grid; }
@@ -42,6 +47,17 @@ public:
     platform::Result<void> save(Save kind);
     // True while an automatic save would be refused.
     bool automaticSaveRefused() const;
+
+    // The automatic save of the jobs after every row: writing the whole file for every row would make a
+    // job's time grow with the square of its rows, so the file is written at most once a second, and a
+    // change not yet written is written a second after it at the latest (a crash loses no more than that,
+    // and never the file, which is replaced atomically). Returns the failure of the save it made, or of
+    // a deferred one since; a pending change stays in memory for the next save.
+    platform::Result<void> saveSoon();
+    // Writes a change saveSoon has not written yet; the failure of that or of a deferred save since.
+    platform::Result<void> flush();
+    // The least time between two writes of saveSoon.
+    static constexpr int SaveIntervalMs = 1000;
 
     // The value column of the first row whose key column equals key; empty text when there is none.
     QString valueOf(const QString& key) const;
@@ -57,7 +73,13 @@ protected:
     void emptyCells(int rowsLeft);
 
 private:
+    platform::Result<void> writePending();
+
     QString m_relativePath;
+    QTimer* m_saveTimer = nullptr;
+    QElapsedTimer m_lastWrite;
+    bool m_savePending = false;
+    std::optional<platform::Error> m_deferredFailure; // of a save the timer made
     int m_keyColumn;
     int m_valueColumn;
     bool m_loadFailed = false;

@@ -301,6 +301,13 @@ platform::Result<int> insertSelectedProducts(ProductImport& import, table::MainF
     // Written directly, without a revision copy.
     if (!main.saveProductGrid(false))
         return platform::Error{QString()};
+    // The file holds every row now and the start action reads it back. The rows on screen go first, so
+    // that a large table is not held twice while its file is read; the cursor keeps its place, as the
+    // reload stamps its row. Should the reload fail, the empty table refuses to be saved over the file.
+    const int column = products.currentColumn();
+    const int row = products.currentRow();
+    products.grid().clearRowsAfter(0);
+    products.setCurrentCell(column, row);
     main.startAction();
     return inserted;
 }

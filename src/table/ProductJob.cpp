@@ -4,6 +4,7 @@
 #include "platform/UiBridge.h"
 #include "table/Jobs.h"
 #include "table/MainForm.h"
+#include "table/ProductColumn.h"
 #include "table/ProductTable.h"
 
 #include <QtGlobal>
@@ -64,6 +65,13 @@ QString summaryText(const QString& verb, const JobOutcome& outcome)
         .arg(outcome.succeeded)
         .arg(outcome.succeeded == 1 ? QStringLiteral("product") : QStringLiteral("products"))
         .arg(outcome.failed);
+}
+
+QString firstFailureText(const JobOutcome& outcome)
+{
+    if (outcome.firstFailure.isEmpty())
+        return {};
+    return QStringLiteral("First failure: %1").arg(outcome.firstFailure);
 }
 
 QString stoppedText(const JobOutcome& outcome)
@@ -220,10 +228,19 @@ void ProductJob::run()
         const platform::Result<void> done
             = operation ? operation(row) : platform::Error{QStringLiteral("No row operation.")};
         RowClaims::release(grid, row);
-        if (done)
+        if (done) {
             ++outcome.succeeded;
-        else
+        } else {
             ++outcome.failed;
+            // The reason is shown with the row's SKU; a row deleted meanwhile has none to show.
+            QString sku;
+            platform::UiBridge::call([&] { sku = m_main.productTable().grid().cellById(row, ProductColumn::Sku); });
+            if (outcome.firstFailure.isEmpty())
+                outcome.firstFailure = (sku.isEmpty() ? QStringLiteral("(no SKU)") : sku) + QStringLiteral(": ")
+                    + done.message();
+            if (m_spec.rowFailed)
+                m_spec.rowFailed(sku, done.message());
+        }
         countDone = m_spec.lockTable;
         unanswered = !done && platform::noAnswer(done.error()) ? unanswered + 1 : 0;
         if (unanswered >= NoAnswerLimit) {
@@ -252,6 +269,8 @@ void ProductJob::finish(const JobOutcome& outcome, bool begun)
         QString status = summaryText(m_spec.doneVerb, outcome);
         if (!outcome.stoppedFor.isEmpty())
             status += QLatin1Char(' ') + stoppedText(outcome);
+        else if (!outcome.firstFailure.isEmpty())
+            status += QLatin1Char(' ') + firstFailureText(outcome);
         m_main.setStatusText(status);
         if (m_spec.end)
             m_spec.end(outcome);

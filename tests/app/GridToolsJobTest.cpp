@@ -4,12 +4,14 @@
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
 #include "platform/UiBridge.h"
+#include "platform/ui/GridView.h"
 #include "support/ProgramFolderFixture.h"
 #include "table/Jobs.h"
 #include "table/ProductJob.h"
 #include "tools/GridTools.h"
 #include "tools/ui/TForm8.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -69,6 +71,44 @@ TEST_F(GridToolsOnTheProgram, GridToolsButtonShowsTheWindowWhoseCheckAllWritesTh
     EXPECT_EQ(label21()->text(), "0 rows selected with 0 price");
     EXPECT_EQ(main->progressMaximum(), 0);
     EXPECT_EQ(main->rowCounter(), 0);
+}
+
+TEST_F(GridToolsOnTheProgram, TheGridOptionsAndClearAllFiltersActOnTheMainTable)
+{
+    form8->show();
+    auto* view = main->findChild<platform::GridView*>("AdvStringGrid1");
+    auto* checkBox10 = main->findChild<QCheckBox*>("CheckBox10");
+    auto click = [&](const char* name) { form8->findChild<QAbstractButton*>(name)->click(); };
+
+    click("CheckBox2"); // "Row select/ Edit"
+    EXPECT_TRUE(checkBox10->isChecked());
+    EXPECT_TRUE(view->rowSelect());
+    EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+    click("CheckBox2");
+    EXPECT_FALSE(checkBox10->isChecked());
+    EXPECT_NE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    click("CheckBox1"); // the cell editor choice reads it
+    EXPECT_FALSE(main->productTable().dropdownEditors());
+    click("CheckBox9");
+    EXPECT_TRUE(main->filterDropDowns());
+
+    // Del removes the current row only while "Remove rows ... DEL key" is ticked.
+    main->show();
+    ASSERT_TRUE(view->setCurrentCell(2, 3));
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(grid().rowCount(), 21);
+    click("CheckBox12");
+    ASSERT_TRUE(view->setCurrentCell(2, 3));
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(grid().rowCount(), 20);
+
+    grid().setFilter({{2, {"SKU-4", "SKU-5"}}});
+    grid().applyFilter();
+    ASSERT_EQ(grid().rowCount(), 3);
+    click("Button3"); // "Clear All Filters"
+    EXPECT_EQ(grid().rowCount(), 20);
+    EXPECT_EQ(main->productTable().filterClearText(), "(all)");
 }
 
 TEST_F(GridToolsOnTheProgram, CheckAllDuringAJobThatLocksTheTableChangesNoTick)

@@ -293,12 +293,12 @@ TEST_F(JobFrame, WhileRunningTheStatusShowsTheJobAndTheTableIsLockedWhereTheJobS
     }
 }
 
-TEST_F(JobFrame, FailedRowsAreCountedInTheEndText)
+TEST_F(JobFrame, FailedRowsAreCountedAndTheFirstIsNamedInTheEndText)
 {
     tick({2, 4, 6, 8});
     ops->failing = {"SKU-4", "SKU-8"};
     runJob("UpdateArticleStock1");
-    EXPECT_EQ(label()->text(), "Updated 2 products, 2 failed.");
+    EXPECT_EQ(label()->text(), "Updated 2 products, 2 failed. First failure: SKU-4: The shop refused the request.");
     EXPECT_TRUE(main->statusVisible());
     EXPECT_EQ(main->progressPosition(), 4); // failed rows were processed too
     EXPECT_TRUE(folder.dialogs.errors.isEmpty());
@@ -308,7 +308,7 @@ TEST_F(JobFrame, FailedRowsAreCountedInTheEndText)
     grid().setData(grid().indexOf(0, 6), Qt::Unchecked, Qt::CheckStateRole);
     grid().setData(grid().indexOf(0, 8), Qt::Unchecked, Qt::CheckStateRole);
     runJob("DeleteSelectedProducts1");
-    EXPECT_EQ(label()->text(), "Deleted 0 products, 1 failed.");
+    EXPECT_EQ(label()->text(), "Deleted 0 products, 1 failed. First failure: SKU-2: The shop refused the request.");
 }
 
 TEST_F(JobFrame, TheModeIsSetByTheJobAndFixedForItsRows)
@@ -389,11 +389,12 @@ TEST_F(JobFrame, UpdateChangesWhileTheAutomaticUpdateRunsKeepsItsStatusShown)
 
     ops->failing = {"SKU-4"};
     clickUpdateChanges();
-    EXPECT_EQ(label()->text(), "Auto Update stock & pricing active... Updated 1 product, 1 failed.");
+    EXPECT_EQ(label()->text(), "Auto Update stock & pricing active... Updated 1 product, 1 failed. First failure: SKU-4: "
+                              "The shop refused the request.");
 
     running = false;
     clickUpdateChanges();
-    EXPECT_EQ(label()->text(), "Updated 1 product, 1 failed.");
+    EXPECT_EQ(label()->text(), "Updated 1 product, 1 failed. First failure: SKU-4: The shop refused the request.");
     EXPECT_FALSE(main->busy());
 }
 

@@ -240,4 +240,41 @@ TEST_F(TForm6Test, SetSelectedThenWriteBackFollowTheirControls)
     EXPECT_EQ(folder.dialogs.errors, (QStringList{"'x' is not a valid floating point value"}));
 }
 
+TEST_F(TForm6Test, CrawlerPanelDrivesTheLiveAndTheBulkCrawl)
+{
+    folder.writeTable("settings/calc_grid.csv",
+                      {feeds::PriceTable::header(), feedtest::priceRow("A1", "10", "12", "15", "5")});
+    create();
+    feed->priceTable().setNumbers(feedtest::commaNumbers());
+    auto* menu = child<QMenu>("PopupMenu1");
+    auto* grid3 = child<platform::GridView>("AdvStringGrid3");
+
+    window->AdvStringGrid3RightClickCell(1, 1); // "Crawl Country" is off: the fields are only reset
+    EXPECT_TRUE(menu->actions().isEmpty());
+    EXPECT_EQ(child<QLineEdit>("Edit6")->text(), "-0,15");
+    child<QCheckBox>("CheckBox3")->click();
+    EXPECT_TRUE(grid3->rowSelect());
+    window->AdvStringGrid3RightClickCell(1, 1); // the product table has no EAN column
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().first()->text(), "NO EAN code found in maingrid!");
+    menu->hide();
+    child<QCheckBox>("CheckBox3")->click();
+    EXPECT_FALSE(grid3->rowSelect());
+
+    child<QAbstractButton>("Button22")->click();
+    EXPECT_EQ(folder.dialogs.errors, QStringList{"Bulk mode is not Active"});
+    // With no crawler program in the folder the row is counted, named in the log and left as it was.
+    feed->crawler().setPauseMs(0);
+    feed->priceTable().grid().setTicked(1, true);
+    child<QCheckBox>("CheckBox6")->click();
+    child<QAbstractButton>("Button22")->click();
+    EXPECT_FALSE(grid3->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid3->isEnabled(); }, 10000));
+    EXPECT_EQ(child<QProgressBar>("ProgressBar1")->value(), 1);
+    EXPECT_EQ(child<QProgressBar>("ProgressBar1")->maximum(), 1);
+    EXPECT_EQ(child<QLabel>("Label16")->text(), "checking 1 out of 1; 1 not crawled, see the log");
+    EXPECT_TRUE(child<QPlainTextEdit>("Memo1")->toPlainText().contains("crawler for SKU A1 failed: "));
+    EXPECT_EQ(feed->priceTable().grid().cell(feeds::PriceTable::BestColumn, 1), "15");
+}
+
 } // namespace

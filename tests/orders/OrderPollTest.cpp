@@ -5,12 +5,17 @@
 
 #include "OrderFixtures.h"
 #include "orders/OrderPollJob.h"
+#include "platform/ProgramFolder.h"
 #include "platform/UiBridge.h"
 #include "support/FakeShop.h"
 #include "support/FtpServerFixture.h"
 #include "support/ProgramFolderFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <signal.h>
+#include <unistd.h>
 #include <QJsonArray>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -265,36 +270,85 @@ TEST_F(OrderPollShop, StockThatIsNoWholeNumberIsShownAndTheRestIsLowered)
     EXPECT_TRUE(status.contains("the stock of T1 is no whole number")) << status.toStdString();
 }
 
+// Run as a child process by the test below: polls the given shop on the given program folder and is
+// killed (SIGKILL, nothing flushed or saved) as soon as the file of the given order is written.
+TEST(OrderPollChild, PollsUntilKilledAfterAnOrderFile)
+{
+    const QString folder = qEnvironmentVariable("CORVALENT_TEST_ORDER_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run by OrderPollShop.AProgramKilledBetweenFileAndLogNeitherLosesNorDoublesAnOrder";
+    platform::ProgramFolder::set(folder);
+    OrderData data;
+    data.load();
+    platform::StringGrid grid;
+    grid.setFixedRows(1);
+    ASSERT_TRUE(grid.loadFromCSV(folder + "/settings/wc_data.csv").ok());
+    const shop::ShopSettings shop{qEnvironmentVariable("CORVALENT_TEST_SHOP"), "ck_fake_0123456789abcdef",
+                                  "cs_fake_0123456789abcdef"};
+    const QString killAt = qEnvironmentVariable("CORVALENT_TEST_KILL_AT");
+    OrderPollLinks l;
+    l.data = &data;
+    l.productGrid = &grid;
+    l.stampNow = [] { return QStringLiteral("now"); };
+    l.saveProductTable = [&] { return grid.saveToCSV(folder + "/settings/wc_data.csv").ok(); };
+    l.listShop = [shop] { return shop; };
+    l.orderShop = [shop] { return shop; };
+    l.afterFileWritten = [killAt](const QString& id) {
+        if (id == killAt)
+            ::kill(::getpid(), SIGKILL);
+    };
+    OrderPoll(l).run();
+    platform::ProgramFolder::set({});
+}
+
 TEST_F(OrderPollShop, AProgramKilledBetweenFileAndLogNeitherLosesNorDoublesAnOrder)
 {
-    data.log().setLines({"1"});
-    ASSERT_TRUE(data.log().save().ok());
+    OrderSettingsValues s = data.settings().values();
+    s.exportPath = "export/";
+    data.settings().setValues(s);
+    ASSERT_TRUE(data.settings().save().ok());
+    folder.writeLines("order_log.txt", {"1"});
+    folder.writeTable("settings/woo_contacts.csv", {{"", "DEB NR", "Woo ID"}});
     ASSERT_TRUE(grid.saveToCSV(folder.file("settings/wc_data.csv")).ok());
     shop.addOrder(order(50, {item("T1", 1, 1)}));
     shop.addOrder(order(51, {item("T1", 2, 1)}));
-    OrderPollLinks dying = links();
-    dying.afterFileWritten = [](const QString& id) { return id != "50"; }; // killed once 50's file is written
-    const OrderPollOutcome killed = OrderPoll(dying).run();
-    EXPECT_TRUE(killed.died);
-    EXPECT_EQ(folder.read("order_log.txt"), "1\r\n51\r\n");
+    shop.addOrder(order(52, {item("AB_12-o-3", 4, 1)}));
 
-    // A fresh start: everything from disk.
+    // Newest first: 52 is exported whole, the program dies once the file of 51 is on disk.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CORVALENT_TEST_ORDER_FOLDER", folder.path());
+    env.insert("CORVALENT_TEST_SHOP", shop.baseUrl());
+    env.insert("CORVALENT_TEST_KILL_AT", "51");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=OrderPollChild.PollsUntilKilledAfterAnOrderFile"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+    EXPECT_EQ(folder.read("order_log.txt"), "1\r\n52\r\n");
+    EXPECT_EQ(exportFiles(), (QStringList{"WOO_order_51_DEB1.xml", "WOO_order_52_DEB1.xml"}));
+
+    // A fresh start from what is on disk.
     OrderData restarted;
-    restarted.settings().setValues(data.settings().values());
-    ASSERT_TRUE(restarted.log().load().ok());
+    EXPECT_TRUE(restarted.load().isEmpty());
     platform::StringGrid reloaded;
     reloaded.setFixedRows(1);
     ASSERT_TRUE(reloaded.loadFromCSV(folder.file("settings/wc_data.csv")).ok());
-    EXPECT_EQ(reloaded.cell(5, 2), "2"); // 51 lowered and saved, 50 not yet
+    EXPECT_EQ(reloaded.cell(5, 1), "6"); // 52 lowered and saved
+    EXPECT_EQ(reloaded.cell(5, 2), "4"); // 51 not yet
     OrderPollLinks again = links();
     again.data = &restarted;
     again.productGrid = &reloaded;
     again.saveProductTable = [&] { return reloaded.saveToCSV(folder.file("settings/wc_data.csv")).ok(); };
     const OrderPollOutcome after = OrderPoll(again).run();
-    EXPECT_EQ(after.exported, 1);
-    EXPECT_EQ(folder.read("order_log.txt"), "1\r\n51\r\n50\r\n");
+    EXPECT_EQ(after.exported, 2);
+    EXPECT_EQ(folder.read("order_log.txt"), "1\r\n52\r\n51\r\n50\r\n");
+    EXPECT_EQ(reloaded.cell(5, 1), "6");
     EXPECT_EQ(reloaded.cell(5, 2), "1"); // 4 - 2 - 1: each order once
-    EXPECT_EQ(exportFiles(), (QStringList{"WOO_order_50_DEB1.xml", "WOO_order_51_DEB1.xml"}));
+    EXPECT_EQ(exportFiles(),
+              (QStringList{"WOO_order_50_DEB1.xml", "WOO_order_51_DEB1.xml", "WOO_order_52_DEB1.xml"}));
+    EXPECT_EQ(requestsFor("/wp-json/wc/v2/orders/52"), 1);
     EXPECT_EQ(OrderPoll(again).run().exported, 0);
 }
 
@@ -386,4 +440,37 @@ TEST_F(OrderPollShop, OnePollAtATimeOnItsOwnThread)
     ended = 0;
     ASSERT_NE(OrderPollJob::start(links(), [&](const OrderPollOutcome&) { ++ended; }), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 60000));
+}
+
+TEST_F(OrderPollShop, OnItsOwnThreadAFailedLogEndsThePollBeforeTheNextFile)
+{
+    data.log().setLines({"1"});
+    for (int id : {90, 91, 92})
+        shop.addOrder(order(id, {item("T1", 1, 1)}));
+    shop.setLatency(20);
+    OrderPollLinks l = links();
+    // Once the file of the newest order is written, its log cannot be saved any more.
+    l.afterFileWritten = [this](const QString& id) {
+        if (id == "92") {
+            QFile::remove(folder.file("order_log.txt"));
+            QDir(folder.path()).mkdir("order_log.txt");
+        }
+    };
+    int ended = 0;
+    OrderPollOutcome result;
+    ASSERT_NE(OrderPollJob::start(l, [&](const OrderPollOutcome& o) {
+        ++ended;
+        result = o;
+    }),
+              nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 60000));
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.exported, 0);
+    EXPECT_TRUE(status.startsWith("Order export stopped: order 92: ")) << status.toStdString();
+    EXPECT_TRUE(status.contains("order_log.txt")) << status.toStdString();
+    // The orders after it are neither written nor lowered, whatever the poll had requested already (92's
+    // own decrease stands in the table as its id stands in the log memo, both kept for the next save).
+    EXPECT_EQ(exportFiles(), QStringList{"WOO_order_92_DEB1.xml"});
+    EXPECT_EQ(grid.cell(5, 2), "3");
+    EXPECT_EQ(tableSaves, 0);
 }

@@ -271,3 +271,40 @@ TEST(TableFileRead, AOneRowTableReadsBackAsWritten)
         }
     }
 }
+
+// A large file is read in pieces; wherever a piece ends (inside a quoted field, between the CR and LF
+// of a break, inside a multi-byte letter, in a line longer than a piece), the load is the whole read's.
+TEST(TableFileRead, ReadingInPiecesGivesWhatReadingWholeGives)
+{
+    const QByteArray longLine = "\"" + QByteArray(300, 'x') + "\r\n" + QByteArray(90, 'y') + "\",z\r\n";
+    const QList<QByteArray> files{
+        "a,b,c\r\n1,\"two\r\nlines\",3\r\n4,\"lone\nbreak\",6\r\n7,\"cr\rbreak\",9\r\n",
+        "\xEF\xBB\xBFsku;title\r\nA1;cr\xC3\xA8me \xE4\xB8\xAD\xE6\x96\x87\r\nB2;\"x;y\"\r",
+        "sku,title\nA1,caf\xC3\xA9\nB2,\xF0\x9F\x98\x80 smile\n\n",
+        "sku,title\r\nA1,caf\xE9 in the code page\r\nB2,\x80uro\r\n",
+        "sku,title\r\nA1,unclosed \"quote\r\nB2,goes on\r\n",
+        "one line only, \"with a quoted | cell\"",
+        "a,b\r\n" + longLine + "c,d\r\n",
+        "a,b\r\nc,\0d\r\n",
+        "a,b\r\nbroken \xC3 letter,x\r\n",
+        tablefiletest::utf16(QStringLiteral("a;b\r\nc;d\r\n"), false),
+        "\r\n\r\n\r",
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.csv");
+    for (const QByteArray& bytes : files) {
+        writeAll(path, bytes);
+        const auto whole = platform::loadCsv(path);
+        for (qsizetype piece : {4, 5, 7, 16, 61}) {
+            const auto pieces = platform::loadCsv(path, std::nullopt, platform::CsvPieces{0, piece});
+            ASSERT_EQ(pieces.ok(), whole.ok()) << show(bytes) << " in pieces of " << piece;
+            if (!whole.ok()) {
+                EXPECT_EQ(pieces.message(), whole.message());
+                continue;
+            }
+            EXPECT_EQ(rowsOf(*pieces), rowsOf(*whole)) << show(bytes) << " in pieces of " << piece;
+            EXPECT_EQ(pieces->columns, whole->columns);
+            EXPECT_EQ(pieces->delimiter, whole->delimiter);
+        }
+    }
+}

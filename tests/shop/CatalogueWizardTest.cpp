@@ -234,6 +234,23 @@ TEST_F(CatalogueWizardTest, AttributeJobWithAnEmptyColumnTextDoesNothing)
     EXPECT_EQ(status(), QString(29, '.'));
 }
 
+TEST_F(CatalogueWizardTest, AColumnTextOfNoColumnCreatesTheAttributeWithoutTerms)
+{
+    chooseColumn("Maat");
+    button("Button5")->setEnabled(true);
+    run("Button5");
+    EXPECT_EQ(
+        received(),
+        QStringList({
+            R"(POST /wc-api/v3/products/attributes {"product_attribute":{"name":"Maat","slug":"Maat","count":"0"}})",
+            "GET /wp-json/wc/v3/products/attributes/1/terms?per_page=100&page=1",
+            attributesGet,
+        }));
+    EXPECT_EQ(child<QProgressBar>("ProgressBar1")->maximum(), 0);
+    EXPECT_EQ(readBytes(file("settings/db/atributes_1.csv")), bom + "\"\",\"\"\r\n");
+    EXPECT_EQ(status(), CatalogueWizard::FiltersUploadedText);
+}
+
 TEST_F(CatalogueWizardTest, AnAttributeThatExistsGetsItsTermsUnderItsOwnId)
 {
     shop.addAttribute("Size");
@@ -356,6 +373,25 @@ TEST_F(CatalogueWizardTest, StartButtonsAreDisabledWhileAJobRuns)
     EXPECT_TRUE(shop.tags().isEmpty());
     for (const char* name : {"Button6", "Button9", "Button16", "Button18"})
         EXPECT_TRUE(button(name)->isEnabled()) << name;
+}
+
+TEST_F(CatalogueWizardTest, Step1Step2TheTagJobAndTheResetRunOnWorkersWithTheStartsDisabled)
+{
+    // Each start returns at once with every start button disabled until its job has ended.
+    const char* starts[] = {"Button6", "Button9", "Button5", "Button16", "Button18"};
+    shop.addTag("h1");
+    shop.setLatency(20);
+    for (const char* start : {"Button6", "Button9", "Button16", "Button18"}) {
+        chooseColumn("cat");
+        ASSERT_TRUE(button(start)->isEnabled()) << start;
+        button(start)->click();
+        EXPECT_TRUE(form().wizard().busy()) << start;
+        for (const char* name : starts)
+            EXPECT_FALSE(button(name)->isEnabled()) << start << " running: " << name;
+        ASSERT_TRUE(waitIdle()) << start;
+        EXPECT_TRUE(button("Button6")->isEnabled()) << start;
+    }
+    EXPECT_EQ(dialogs.warnings.size(), 1); // the reset asked before it started
 }
 
 TEST_F(CatalogueWizardTest, ClosingTheProgramEndsAJobCleanly)

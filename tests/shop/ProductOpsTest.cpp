@@ -275,13 +275,15 @@ TEST_F(ProductOpsTest, RowsWithoutUsableIdOrStockSendNothingAndKeepTheirStamp)
             EXPECT_FALSE(m_table.tickedById(row));
         }
     }
-    // A stock that is no whole number sends nothing either, but the image ID table is still saved.
+    // A stock that is no whole number sends nothing either, but the image ID table is still saved (within the
+    // second; the flush writes at once what the row left pending).
     const int id = shopProduct("SKU-1");
     for (const char* stock : {"", "7 ", "abc"}) {
         QFile::remove(file(ImageIdTable::RelativePath));
         const RowId row = addRow({{Stamp, OldStamp}, {Id, QString::number(id)}, {Price, "1"}, {Stock, stock}});
         EXPECT_FALSE(ops.SyncProductRow(row)) << stock;
         EXPECT_EQ(m_table.cellById(row, Stamp), OldStamp);
+        ASSERT_TRUE(m_images.flush().ok());
         EXPECT_TRUE(QFile::exists(file(ImageIdTable::RelativePath))) << stock;
     }
     EXPECT_EQ(m_shop.requestCount(), 0);

@@ -395,6 +395,8 @@ TEST_F(ImportWindow, InsertTakesTheTickedNewSkusOnceAndReloadsTheTable)
     unlockInsert();
     button("Button8")->click();
     importGrid().setTicked(7, false); // N-3 stays out
+    main->productTable().setCurrentCell(Column::Title, 3);
+    main->findChild<platform::GridView*>(QStringLiteral("AdvStringGrid1"))->setCurrentCell(Column::Title, 3);
 
     button("Button1")->click();
     EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
@@ -429,6 +431,11 @@ TEST_F(ImportWindow, InsertTakesTheTickedNewSkusOnceAndReloadsTheTable)
         EXPECT_EQ(products().rowCells(a.row), row);
     }
     EXPECT_EQ(products().tickedCount(), 0);
+    // The reload, as every load, stamps the row under the cursor, which stays where it stood.
+    EXPECT_EQ(main->productTable().currentRow(), 3);
+    EXPECT_EQ(products().cell(Column::Stamp, 3), stamp);
+    EXPECT_NE(saved->rows[3].cell(Column::Stamp), stamp);
+    EXPECT_EQ(products().rowCells(2), saved->rows[2].toStringList(30));
     EXPECT_TRUE(main->windowTitle().startsWith(QStringLiteral("Corvalent  1.1 ->")));
     EXPECT_TRUE(folder.filesIn(QStringLiteral("settings/revisions")).isEmpty()); // saved directly
     // The import grid keeps its ticks.
@@ -495,6 +502,7 @@ TEST_F(ImportWindow, ALockedProductTableRefusesInsertAndImages)
 TEST_F(ImportWindow, UpdateImagesFillsOnlyMissingFirstImagesAndTicksThoseRows)
 {
     products().setCell(Column::FirstImage, 2, QStringLiteral("https://own.test/2.jpg"));
+    products().setCell(Column::Sku, 5, QString()); // a product without SKU is no import row's product
     auto withImage = [](const QString& sku, const QString& url) {
         QStringList row = importRow(sku);
         row[Column::FirstImage] = url;
@@ -505,7 +513,8 @@ TEST_F(ImportWindow, UpdateImagesFillsOnlyMissingFirstImagesAndTicksThoseRows)
         {writeImport(QStringLiteral("a.csv"),
                      {withImage("SKU-4", "image1"), withImage("SKU-1", "https://cdn.test/1.jpg"),
                       withImage("SKU-2", "https://cdn.test/2.jpg"), withImage("SKU-3", ""),
-                      withImage("SKU-1", "https://cdn.test/1b.jpg"), withImage("N-1", "https://cdn.test/n.jpg")})}));
+                      withImage("SKU-1", "https://cdn.test/1b.jpg"), withImage("N-1", "https://cdn.test/n.jpg"),
+                      withImage("", "https://cdn.test/none.jpg")})}));
     const QString stamp = products().cell(Column::Stamp, 1);
     button("Button4")->click(); // ticked or not
     EXPECT_TRUE(folder.dialogs.errors.isEmpty());
@@ -513,6 +522,8 @@ TEST_F(ImportWindow, UpdateImagesFillsOnlyMissingFirstImagesAndTicksThoseRows)
     EXPECT_EQ(products().cell(Column::FirstImage, 2), QStringLiteral("https://own.test/2.jpg"));
     EXPECT_EQ(products().cell(Column::FirstImage, 3), QString());
     EXPECT_EQ(products().cell(Column::FirstImage, 4), QString());
+    EXPECT_EQ(products().cell(Column::FirstImage, 5), QString());
+    EXPECT_FALSE(products().ticked(5));
     EXPECT_TRUE(products().ticked(1));
     EXPECT_FALSE(products().ticked(2));
     EXPECT_FALSE(products().ticked(4));

@@ -30,6 +30,18 @@ struct RuleCase {
     QString status;
 };
 
+void PrintTo(const RuleCase& c, std::ostream* out)
+{
+    *out << c.status.toStdString();
+}
+
+std::string ruleName(const ::testing::TestParamInfo<RuleCase>& info)
+{
+    const char* names[] = {"WithId",  "ZeroPrice", "StockAndZeroPrice",  "StockWithoutId",
+                           "NoImage", "WithImage", "StockNoImagePriced", "StockImagePriced"};
+    return names[static_cast<int>(info.param.rule)];
+}
+
 class SelectionRules : public ::testing::TestWithParam<RuleCase> { };
 
 TEST_P(SelectionRules, TickExactlyTheRowsThatMeetTheRule)
@@ -63,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RuleCase{SelectionRule::NoImage, {1, 4, 6, 7}, "4 rows selected with no image."},
                       RuleCase{SelectionRule::WithImage, {2, 3, 5, 8, 9}, "5 rows selected with image"},
                       RuleCase{SelectionRule::StockNoImagePriced, {4}, "1 rows selected with stock & NO image"},
-                      RuleCase{SelectionRule::StockImagePriced, {2, 8}, "2 rows selected with stock & image"}));
+                      RuleCase{SelectionRule::StockImagePriced, {2, 8}, "2 rows selected with stock & image"}),
+    ruleName);
 
 TEST(SelectionTools, CheckAllAndUncheckAllCountOnlyTheShownRowsAndHiddenRowsKeepTheirTicks)
 {

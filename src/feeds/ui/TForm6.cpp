@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDropEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -274,6 +275,8 @@ void TForm6::buildControls()
     connect(button19, &QPushButton::clicked, this, &TForm6::Button19Click);
     connect(button20, &QPushButton::clicked, this, &TForm6::Button20Click);
     connect(button21, &QPushButton::clicked, this, &TForm6::Button21Click);
+    connect(button22, &QPushButton::clicked, this, &TForm6::Button22Click);
+    connect(m_checkBox3, &QCheckBox::clicked, this, &TForm6::CheckBox3Click);
     connect(m_timer1, &QTimer::timeout, this, &TForm6::Timer1Timer);
     connect(&m_feed.priceTable().grid(), &platform::StringGrid::userTickChanged, this,
             [this] { m_feed.userTickChanged(); });
@@ -290,6 +293,23 @@ void TForm6::buildControls()
     connect(m_checkBox1, &QCheckBox::toggled, this, [this](bool on) { m_feed.setUpdatePricing(on); });
     connect(m_checkBox2, &QCheckBox::toggled, this, [this](bool on) { m_feed.setOnlyLocal(on); });
     connect(m_checkBox8, &QCheckBox::toggled, this, [this](bool on) { m_feed.setPositiveStockOnly(on); });
+    PriceCrawler& crawler = m_feed.crawler();
+    connect(m_checkBox4, &QCheckBox::toggled, this, [&crawler](bool on) { crawler.setUpdateDirect(on); });
+    connect(m_checkBox6, &QCheckBox::toggled, this, [&crawler](bool on) { crawler.setBulkActive(on); });
+    connect(m_edit5, &QLineEdit::textEdited, this, [&crawler](const QString& text) { crawler.setSum(text); });
+    connect(m_edit6, &QLineEdit::textEdited, this, [&crawler](const QString& text) { crawler.setNewPrice(text); });
+    connect(&crawler, &PriceCrawler::fieldsChanged, this, &TForm6::showCrawlFields);
+    connect(&crawler, &PriceCrawler::progressChanged, this, [this](int value, int maximum) {
+        m_progressBar1->setMaximum(maximum);
+        m_progressBar1->setValue(value);
+    });
+    connect(&crawler, &PriceCrawler::priceTableLocked, this, [this](bool locked) { m_grid3->setEnabled(!locked); });
+    m_grid3->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid3, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = m_grid3->indexAt(at);
+        if (index.isValid())
+            AdvStringGrid3RightClickCell(m_feed.priceTable().grid().gridRow(index), index.column());
+    });
     connect(m_comboBox1, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         if (!m_settingControls)
             m_feed.setCountry(text);
@@ -512,6 +532,42 @@ void TForm6::Button20Click()
 void TForm6::Button21Click()
 {
     m_feed.setRuleOfTicked(m_radioButton1->isChecked());
+}
+
+void TForm6::Button22Click()
+{
+    if (platform::Result<void> started = m_feed.crawler().crawlSelected(); !started)
+        showError(started.message());
+}
+
+void TForm6::CheckBox3Click()
+{
+    const bool on = m_checkBox3->isChecked();
+    m_feed.crawler().setCrawlCountry(on);
+    m_grid3->setRowSelect(on);
+    if (!on)
+        m_feed.priceTable().grid().setEditable(true);
+}
+
+void TForm6::AdvStringGrid3RightClickCell(int row, int)
+{
+    m_popupMenu1->clear();
+    const LiveCrawlMenu menu = m_feed.crawler().liveCrawl(row);
+    for (const QString& item : menu.items)
+        m_popupMenu1->addAction(item);
+    if (menu.popUp && !menu.items.isEmpty())
+        m_popupMenu1->popup(QCursor::pos());
+}
+
+void TForm6::showCrawlFields()
+{
+    const CrawlFields& f = m_feed.crawler().fields();
+    m_edit4->setText(f.sku);
+    m_edit7->setText(f.ean);
+    m_edit3->setText(f.crawled);
+    m_edit8->setText(f.oldPrice);
+    m_edit5->setText(f.sum);
+    m_edit6->setText(f.newPrice);
 }
 
 } // namespace feeds

@@ -56,6 +56,10 @@ public:
     void Button19Click(); // "Update Selected To maingrid"
     void Button20Click(); // "Clear Data Grid"
     void Button21Click(); // "SET selected"
+    void Button22Click(); // "Crawl Selected"
+    void CheckBox3Click(); // "Crawl Country"
+    // A right-click on a price table cell: the live crawler, its answers in PopupMenu1.
+    void AdvStringGrid3RightClickCell(int row, int column);
     void Timer1Timer();
     // Files dropped on the stock feed grid and on the best-price grid.
     void AdvStringGrid1DropFiles(const QStringList& paths);
@@ -71,6 +75,7 @@ private:
     void showTexts();
     void showError(const QString& message);
     void dropOn(platform::StringGrid& grid, const QStringList& paths);
+    void showCrawlFields();
 
     FeedData& m_feed;
     bool m_settingControls = false;

@@ -345,9 +345,14 @@ platform::Result<void> TForm3::Button3Click()
 {
     if (auto saved = m_lists.save(ShopListKind::Attributes); !saved)
         return saved;
+    showAttributeList();
+    return platform::success();
+}
+
+void TForm3::showAttributeList()
+{
     FillFilterColumnCombo();
     MarkFilterColumns();
-    return platform::success();
 }
 
 platform::Result<void> TForm3::Button2Click()

@@ -106,7 +106,7 @@ public:
     void setCreateCategoriesEnabled(bool on) override;
     void setCreateAttributesEnabled(bool on) override;
     void setBusy(bool busy) override;
-    platform::Result<void> saveAttributeList() override { return Button3Click(); }
+    void showAttributeList() override;
     ShopSettings typedSettings() const override;
     ShopSettings mainSettings() const override;
     void message(const QString& text) override;
