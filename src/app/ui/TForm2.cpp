@@ -128,6 +128,7 @@ void TForm2::buildControls()
     m_view->setGrid(&m_table.grid());
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setMouseTracking(true);
+    m_view->setRowHighlight(true); // the row under the mouse and the current row
     m_view->setWordWrap(false);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->setMayBecomeCurrent(&table::ProductTable::mayBecomeCurrent);
