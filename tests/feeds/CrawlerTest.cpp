@@ -239,6 +239,15 @@ protected:
              feedtest::priceRow("C3", "40", "10", "35", "1"), feedtest::priceRow("D4", "50", "10", "45", "1")});
         recordErrors();
     }
+    void TearDown() override
+    {
+        // A test that failed half-way leaves no job behind to touch its freed tables.
+        if (crawler().bulkRunning()) {
+            table::Jobs::stopAll(10000);
+            platform::UiBridge::reset();
+        }
+        CrawlerFolder::TearDown();
+    }
     void recordErrors()
     {
         QObject::connect(feed.get(), &feeds::FeedData::errorRaised,
