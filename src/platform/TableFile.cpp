@@ -1,12 +1,12 @@
 #include "platform/TableFile.h"
 
 #include "platform/Cp1252.h"
+#include "platform/SaveFile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -1012,10 +1012,10 @@ bool writeCsv(QIODevice& device, int rowCount, int columnCount, const CsvRowSour
 Result<void> saveCsv(const QString& path, int rowCount, int columnCount, const CsvRowSource& row)
 {
     const QString name = nativeFilePath(path);
-    QSaveFile file(name);
+    SaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
         return createError(name, file.errorString());
-    // On any failure the temporary file is dropped and the old file stays as it was.
+    // On any failure the partial file is dropped and the old file stays as it was.
     if (!writeCsv(file, rowCount, columnCount, row) || !file.commit())
         return createError(name, file.errorString());
     return success();
