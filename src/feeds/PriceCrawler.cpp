@@ -250,7 +250,7 @@ void PriceCrawler::runBulk()
     }
     if (unchanged > 0)
         UiBridge::call([&] {
-            m_feed.setStatus(QStringLiteral("checking %1 out of %2; %3 not crawled, see the log")
+            m_feed.setStatus(QStringLiteral("checking %1 out of %2; %3 not updated, see the log")
                                  .arg(done)
                                  .arg(maximum)
                                  .arg(unchanged));

@@ -239,6 +239,15 @@ protected:
              feedtest::priceRow("C3", "40", "10", "35", "1"), feedtest::priceRow("D4", "50", "10", "45", "1")});
         recordErrors();
     }
+    void TearDown() override
+    {
+        // A test that failed half-way leaves no job behind to touch its freed tables.
+        if (crawler().bulkRunning()) {
+            table::Jobs::stopAll(10000);
+            platform::UiBridge::reset();
+        }
+        CrawlerFolder::TearDown();
+    }
     void recordErrors()
     {
         QObject::connect(feed.get(), &feeds::FeedData::errorRaised,
@@ -397,7 +406,7 @@ TEST_F(PriceCrawl, BulkCountsAndNamesTheRowsItCouldNotCrawl)
     ASSERT_TRUE(waitForBulk());
     // C3 has no EAN: the crawler still runs, with an empty one, and finds nothing.
     EXPECT_EQ(feedtest::column(prices(), PriceTable::BestColumn), (QStringList{"12,99", "25", "0", "45"}));
-    EXPECT_EQ(feed->texts().status, "checking 4 out of 4; 2 not crawled, see the log");
+    EXPECT_EQ(feed->texts().status, "checking 4 out of 4; 2 not updated, see the log");
     ASSERT_EQ(feed->log().size(), 2);
     EXPECT_TRUE(feed->log()[0].endsWith(" : crawler for SKU B2 failed: crashed"));
     EXPECT_TRUE(feed->log()[1].endsWith(" : crawler for SKU D4 failed: gave no answer within 0.3 s"));
