@@ -226,6 +226,8 @@ OrderPoll::OrderPoll(OrderPollLinks links)
 OrderPoll::~OrderPoll()
 {
     m_commits->wait();
+    if (m_uploads)
+        m_uploads->finish();
 }
 
 shop::ShopCall OrderPoll::listCall(int page)
