@@ -3,11 +3,11 @@
 // shop's state, the exact requests, the table's stamps and ids, the saved files and the status texts, and jobs
 // that meet a failing shop or a closing program.
 #include "app/ui/JobStarters.h"
-#include "app/ui/ShopOperations.h"
 #include "app/ui/Startup.h"
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
 #include "platform/HttpClient.h"
+#include "shop/ShopOperations.h"
 #include "shop/ui/TForm10.h"
 #include "shop/ui/TForm11.h"
 #include "shop/ui/TForm13.h"
@@ -103,7 +103,8 @@ protected:
         // The load stamps the row the cursor lands on; the tests start from the stamps they gave.
         for (int i = 0; i < rows.size(); ++i)
             grid().setCell(Column::Stamp, i + 1, rows[i].stamp);
-        app::connectProductJobs(program->windows(), app::shopOperations(program->windows(), [] {
+        app::Windows& windows = program->windows();
+        app::connectProductJobs(windows, shop::shopOperations(*windows.shopData, *main, [] {
                                     return std::make_unique<ShortSession>();
                                 }));
         ASSERT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
@@ -511,7 +512,7 @@ TEST_F(ProductJobsShop, ClosingTheProgramMidRequestEndsTheJobPromptly)
                      "9", "4", "P", OldStamp, "", ""});
     start(rows);
     // Without the short session of the other tests: a job waiting on the default 30 s read time-out.
-    app::connectProductJobs(program->windows(), app::shopOperations(program->windows()));
+    app::connectProductJobs(program->windows(), shop::shopOperations(*program->windows().shopData, *main));
     shop.addFault(ShopFault::of(ShopFault::Kind::NoAnswer));
     tick({1, 2, 3});
     main->findChild<QAction*>("UpdateArticleStock1")->trigger();

@@ -239,6 +239,15 @@ protected:
              feedtest::priceRow("C3", "40", "10", "35", "1"), feedtest::priceRow("D4", "50", "10", "45", "1")});
         recordErrors();
     }
+    void TearDown() override
+    {
+        // A test that failed half-way leaves no job behind to touch its freed tables.
+        if (crawler().bulkRunning()) {
+            table::Jobs::stopAll(10000);
+            platform::UiBridge::reset();
+        }
+        CrawlerFolder::TearDown();
+    }
     void recordErrors()
     {
         QObject::connect(feed.get(), &feeds::FeedData::errorRaised,
@@ -313,6 +322,17 @@ TEST_F(PriceCrawl, LiveCrawlOfARow)
     EXPECT_EQ(crawler().fields().newPrice, "12,84");
     ASSERT_TRUE(crawler().setCrawled("2,5").ok());
     EXPECT_EQ(crawler().fields().newPrice, "3,5");
+
+    // Where the region writes a decimal point, clearing the fields writes its own zero and shows no box for
+    // the comma in the Sum; the crawl that needs the Sum says it is no number.
+    feed->priceTable().setNumbers(platform::RegionalNumber(QLocale::c()));
+    crawler().setSum("-0,15");
+    errors.clear();
+    crawler().setCrawlCountry(false);
+    crawler().liveCrawl(1);
+    EXPECT_EQ(crawler().fields().crawled, "0.00");
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(crawler().setCrawled("1.5").message(), "'-0,15' is not a valid floating point value");
 }
 
 TEST_F(PriceCrawl, ALiveCrawlThatFailsLeavesTheBestPriceAndSaysWhy)
@@ -386,7 +406,7 @@ TEST_F(PriceCrawl, BulkCountsAndNamesTheRowsItCouldNotCrawl)
     ASSERT_TRUE(waitForBulk());
     // C3 has no EAN: the crawler still runs, with an empty one, and finds nothing.
     EXPECT_EQ(feedtest::column(prices(), PriceTable::BestColumn), (QStringList{"12,99", "25", "0", "45"}));
-    EXPECT_EQ(feed->texts().status, "checking 4 out of 4; 2 not crawled, see the log");
+    EXPECT_EQ(feed->texts().status, "checking 4 out of 4; 2 not updated, see the log");
     ASSERT_EQ(feed->log().size(), 2);
     EXPECT_TRUE(feed->log()[0].endsWith(" : crawler for SKU B2 failed: crashed"));
     EXPECT_TRUE(feed->log()[1].endsWith(" : crawler for SKU D4 failed: gave no answer within 0.3 s"));

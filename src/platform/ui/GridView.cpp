@@ -219,7 +219,7 @@ struct GridView::Impl {
 
 GridView::GridView(QWidget* parent)
     : QTableView(parent)
-    , d(new Impl)
+    , d(std::make_unique<Impl>())
 {
     setItemDelegate(new GridDelegate(this));
     setHorizontalHeader(new ShadedHeader(this));
@@ -246,10 +246,7 @@ GridView::GridView(QWidget* parent)
     applyEditTriggers();
 }
 
-GridView::~GridView()
-{
-    delete d;
-}
+GridView::~GridView() = default;
 
 void GridView::setModel(QAbstractItemModel* model)
 {

@@ -4,6 +4,7 @@
 
 #include <QTableView>
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -88,7 +89,7 @@ private:
     void setHovered(int modelRow);
 
     struct Impl;
-    Impl* d;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace platform
