@@ -121,13 +121,17 @@ private:
     enum class Found { Row, Busy, More, End };
     bool begin();
     Found next(platform::StringGrid::RowId& row, bool countDone);
-    void finish(const JobOutcome& outcome, bool begun);
+    // Restores the status controls, shows the summary and runs the job's end: on the user-interface thread,
+    // after the worker has finished.
+    void finish();
 
     MainForm& m_main;
     JobSpec m_spec;
     bool m_mode = true;
     std::vector<platform::StringGrid::RowId> m_rows;
     size_t m_next = 0;
+    bool m_begun = false;
+    JobOutcome m_outcome;
 };
 
 // The rows running jobs are changing right now, shared by all jobs, so two jobs never change one row at

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <condition_variable>
@@ -517,6 +518,28 @@ TEST_F(JobFrame, TwoJobsNeverChangeOneRowAtOnceAndTheTableStaysLockedUntilBothEn
     EXPECT_TRUE(ops->overlaps().isEmpty()) << ops->overlaps().join(',').toStdString();
     EXPECT_TRUE(tableEnabled());
     EXPECT_FALSE(main->busy());
+}
+
+TEST_F(JobFrame, TheEndRunsOnTheUserInterfaceThreadAfterTheWorkerHasFinished)
+{
+    tick({1});
+    table::JobSpec spec;
+    spec.className = QStringLiteral("thread7");
+    spec.statusText = QStringLiteral("Updating product info's, please wait...");
+    spec.doneVerb = QStringLiteral("Updated");
+    spec.rows = table::RowChoice::Ticked;
+    spec.makeOperation = [](bool) { return [](platform::StringGrid::RowId) { return platform::success(); }; };
+    QPointer<table::ProductJob> job;
+    bool onUi = false;
+    bool workerFinished = false;
+    spec.end = [&](const table::JobOutcome&) {
+        onUi = QThread::currentThread() == QCoreApplication::instance()->thread();
+        workerFinished = job && job->isFinished();
+    };
+    runToEnd([&] { job = table::ProductJob::launch(*main, spec); });
+    EXPECT_TRUE(onUi);
+    EXPECT_TRUE(workerFinished);
+    EXPECT_EQ(label()->text(), "Updated 1 product, 0 failed.");
 }
 
 TEST_F(JobFrame, ClosingTheProgramMidJobEndsItCleanly)
