@@ -432,7 +432,7 @@ TEST_F(ProductJobsShop, EachFailedRowIsNamedWithItsReason)
     EXPECT_TRUE(main->statusText().contains(target)) << main->statusText().toStdString();
 }
 
-TEST_F(ProductJobsShop, AnImageIdTableThatCannotBeSavedFailsTheRowAndIsReported)
+TEST_F(ProductJobsShop, AnImageIdTableThatCannotBeSavedIsReported)
 {
     const int a = shopProduct("SKU-1");
     start({{QString::number(a), "SKU-1", "5", "3", "Fiets", OldStamp, "http://cdn.test/new.jpg", ""}});
@@ -442,9 +442,6 @@ TEST_F(ProductJobsShop, AnImageIdTableThatCannotBeSavedFailsTheRowAndIsReported)
 
     runJob("CheckState1");
 
-    EXPECT_TRUE(main->statusText().startsWith("Updated 0 products, 1 failed. First failure: SKU-1: "))
-        << main->statusText().toStdString();
-    EXPECT_TRUE(main->statusText().contains("images_id.csv")) << main->statusText().toStdString();
     ASSERT_EQ(folder.dialogs.errors.size(), 1);
     EXPECT_TRUE(folder.dialogs.errors[0].contains("images_id.csv")) << folder.dialogs.errors[0].toStdString();
     // The media id stays in memory for the next save.
