@@ -85,6 +85,18 @@ QString errorCode(const ShopAnswer& answer)
     return errors.isEmpty() ? QString() : errors.first().toObject().value(QLatin1String("code")).toString();
 }
 
+// A shop that answers a lookup, a delete or an update always sends the product (or a list) back; an empty
+// answer (a proxy or a PHP error cutting it off) says nothing of what the shop did, so it is no success.
+bool emptyAnswer(const ShopAnswer& answer)
+{
+    return answer.body().trimmed().isEmpty();
+}
+
+Error emptyAnswerError()
+{
+    return Error{QStringLiteral("The shop's answer is empty."), Error::Kind::BadAnswer};
+}
+
 Error refused(const ShopAnswer& answer)
 {
     QString text = QStringLiteral("The shop refused the request (HTTP status %1)").arg(answer.status());
@@ -381,7 +393,7 @@ Result<ProductOps::UpdateAnswer> ProductOps::sendUpdate(const ProductUpdateInput
     if (!top)
         return top.error();
     if (top->isEmpty())
-        return Error{QStringLiteral("The shop's answer is empty."), Error::Kind::BadAnswer};
+        return emptyAnswerError();
     const ShopRecord& product = top->first();
     const Result<QString> id = product.field(QStringLiteral("id"));
     if (!id)
@@ -447,6 +459,8 @@ Result<SkuMatch> ProductOps::GetProductIdBySku(const QString& sku)
         return SkuMatch{false, {}};
     if (answer->status() >= 400)
         return refused(*answer);
+    if (emptyAnswer(*answer))
+        return emptyAnswerError();
     const Result<QList<ShopRecord>> records = answer->records(call->root);
     if (!records)
         return records.error();
@@ -465,6 +479,9 @@ Result<SkuMatch> ProductOps::GetProductIdBySkuRest(const QString& sku)
         return answer.error();
     if (answer->status() >= 400)
         return refused(*answer);
+    // No product of the SKU is "[]"; nothing at all is no answer.
+    if (emptyAnswer(*answer))
+        return emptyAnswerError();
     const Result<QList<ShopRecord>> records = answer->records();
     if (!records)
         return records.error();
@@ -513,6 +530,8 @@ Result<DeleteOutcome> ProductOps::DeleteProduct(const QString& id)
         return DeleteOutcome::Gone;
     if (answer->status() >= 300)
         return refused(*answer);
+    if (emptyAnswer(*answer))
+        return emptyAnswerError();
     const Result<QList<ShopRecord>> records = answer->records();
     if (!records)
         return records.error();
@@ -530,6 +549,8 @@ Result<void> ProductOps::UpdateProductAttributes(const QString& id, const QList<
         return answer.error();
     if (answer->status() >= 300)
         return refused(*answer);
+    if (emptyAnswer(*answer))
+        return emptyAnswerError();
     // The mark says the shop has the values, so it is written only now.
     return onUi([&] { m_context.productLog->markAttributesSent(id); });
 }

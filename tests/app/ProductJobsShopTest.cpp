@@ -7,6 +7,7 @@
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
 #include "platform/HttpClient.h"
+#include "platform/TableFile.h"
 #include "shop/ui/TForm10.h"
 #include "shop/ui/TForm11.h"
 #include "shop/ui/TForm13.h"
@@ -21,11 +22,18 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QDirIterator>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace Column = table::ProductColumn;
 
@@ -524,6 +532,136 @@ TEST_F(ProductJobsShop, ClosingTheProgramMidRequestEndsTheJobPromptly)
     EXPECT_EQ(shop.requestCount(), 1);
     EXPECT_EQ(folder.read("settings/wc_data.csv"), saved);
     EXPECT_EQ(folder.read("settings/db/images_id.csv"), images);
+}
+
+// The user-interface thread's longest pause while it is watched: a timer that should fire every 5 ms
+// notes the longest gap between two of its firings.
+class UiPauses {
+public:
+    UiPauses()
+    {
+        m_timer.setInterval(5);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_since.restart());
+        });
+        m_since.start();
+        m_timer.start();
+    }
+    qint64 longestMs() const { return std::max(m_longest, m_since.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+TEST_F(ProductJobsShop, EveryJobEndsWholeWhateverWayTheShopFails)
+{
+    struct Job {
+        const char* name;
+        const char* action; // the context menu's action, or the button "Update Changes"
+    };
+    const Job jobs[] = {
+        {"stock and pricing", "UpdateArticleStock1"}, {"full update", "CheckState1"},
+        {"insert", "SyncLine1"},                      {"attributes", "NewAttributes1"},
+        {"delete", "DeleteSelectedProducts1"},        {"id check", "GetArticleID1"},
+        {"update changes", nullptr},
+    };
+    struct Fault {
+        const char* name;
+        std::function<void(FakeShop&)> apply;
+        QStringList reasons; // what the status text says of it (one of them)
+    };
+    auto every = [](ShopFault fault) { return [fault](FakeShop& s) { s.addFault(fault); }; };
+    using Kind = ShopFault::Kind;
+    const Fault faults[] = {
+        {"500", every(ShopFault::of(Kind::Status).withStatus(500)),
+         {"There has been a critical error on this website."}},
+        {"401 (a key the shop does not know)", {}, {"(HTTP status 401): Invalid signature"}},
+        {"HTML page", every(ShopFault::of(Kind::Html)), {"The shop answered with a web page instead of data"}},
+        {"truncated JSON", every(ShopFault::of(Kind::CutJson)), {"The shop's answer could not be read"}},
+        {"empty body", every(ShopFault::of(Kind::EmptyBody)),
+         {"The shop's answer is empty.", "The shop's answer holds no product id."}},
+        {"dropped connection", every(ShopFault::of(Kind::Close)), {"The connection to 127.0.0.1 broke off"}},
+        {"no answer", every(ShopFault::of(Kind::NoAnswer)), {"127.0.0.1 sent no data for 0.8 s."}},
+    };
+    qint64 longestPause = 0;
+    for (const Job& job : jobs) {
+        for (const Fault& fault : faults) {
+            SCOPED_TRACE(std::string(job.name) + ", " + fault.name);
+            // A pause of the thread may be the machine's (a busy disk under a save, a busy processor); one
+            // the shop causes comes back, so a case that paused too long runs once more.
+            qint64 paused = 0;
+            for (int attempt = 0; attempt < 2 && (attempt == 0 || paused >= 50); ++attempt) {
+                program.reset();
+                shop.reset();
+                ASSERT_TRUE(shop.start());
+                // Two linked rows and a new one, changed a minute ago, with a filter attribute.
+                start({{QString::number(shopProduct("SKU-1")), "SKU-1", "9,95", "4", "Een", OldStamp, "", ""},
+                       {QString::number(shopProduct("SKU-2")), "SKU-2", "3", "0", "Twee", OldStamp, "", ""},
+                       {"", "SKU-3", "1", "1", "Drie", OldStamp, "", ""}});
+                for (int row = 1; row <= 3; ++row) {
+                    grid().setCell(Column::Stamp, row, stamp(-60));
+                    grid().setCell(Column::attribute(1), row, QStringLiteral("Rood"));
+                }
+                program->windows().form3->lists().attributeTable().appendRow({"Kleur", "5"});
+                if (fault.apply)
+                    fault.apply(shop);
+                else
+                    main->setShopSettings({shop.baseUrl(), shop.key(), QStringLiteral("cs_not_the_shops")});
+                // The full update's order poll would put its own text in the status line.
+                main->hooks().getOrders = [] {};
+                tick({1, 2, 3});
+                QList<QStringList> before;
+                for (int row = 0; row < grid().rowCount(); ++row)
+                    before.append(grid().rowCells(row));
+
+                // Waited for in an event loop of its own: QTest::qWaitFor sleeps between its looks.
+                QEventLoop waiting;
+                QObject::connect(table::JobEvents::instance(), &table::JobEvents::jobEnded, &waiting,
+                                 &QEventLoop::quit);
+                QTimer::singleShot(waitMs, &waiting, &QEventLoop::quit);
+                UiPauses pauses;
+                if (job.action)
+                    main->findChild<QAction*>(QLatin1String(job.action))->trigger();
+                else
+                    main->findChild<QPushButton*>("Button12")->click();
+                waiting.exec();
+                paused = pauses.longestMs();
+                ASSERT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, waitMs));
+                longestPause = std::max(longestPause, paused);
+
+                const QString status = main->statusText();
+                EXPECT_TRUE(status.contains(QLatin1String(" 0 products, "))
+                            && std::any_of(fault.reasons.begin(), fault.reasons.end(),
+                                           [&](const QString& reason) { return status.contains(reason); }))
+                    << status.toStdString();
+                EXPECT_FALSE(status.contains(QLatin1String(" 0 failed"))) << status.toStdString();
+                for (int row = 0; row < grid().rowCount(); ++row)
+                    EXPECT_EQ(grid().rowCells(row), before.value(row)) << "row " << row;
+                // Whatever the job saved reads back whole.
+                platform::StringGrid saved;
+                ASSERT_TRUE(saved.loadFromCSV(folder.file("settings/wc_data.csv")));
+                EXPECT_EQ(saved.rowCount(), 4);
+                for (int row = 1; row <= 3; ++row) {
+                    EXPECT_EQ(saved.cell(Column::Id, row), before[row][Column::Id]) << row;
+                    EXPECT_EQ(saved.cell(Column::Sku, row), before[row][Column::Sku]) << row;
+                }
+                for (const char* log : {"settings/db/product_log.csv", "settings/db/images_id.csv"})
+                    if (QFile::exists(folder.file(QLatin1String(log))))
+                        EXPECT_TRUE(platform::loadCsv(folder.file(QLatin1String(log)), ',')) << log;
+                QDirIterator partial(folder.path(), {QStringLiteral("*.saving")}, QDir::Files,
+                                     QDirIterator::Subdirectories);
+                EXPECT_FALSE(partial.hasNext()) << "half-written: "
+                                                << (partial.hasNext() ? partial.next().toStdString() : "");
+                EXPECT_TRUE(main->productGridView()->isEnabled());
+                EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
+            }
+            EXPECT_LT(paused, 50) << "the user-interface thread stood still for " << paused << " ms, twice";
+        }
+    }
+    std::printf("Longest pause of the user-interface thread: %lld ms\n", static_cast<long long>(longestPause));
 }
 
 } // namespace
