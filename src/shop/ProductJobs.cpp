@@ -17,14 +17,16 @@ void saveTableAndLog(const ProductJobLinks& links)
         platform::Dialogs::current().error(nullptr, saved.message());
 }
 
-// The image ID table writes at most once a second while a job runs; at its end the rest goes to disk, and
-// a table that cannot be written is said.
-void flushImageIds(const ProductJobLinks& links)
+// The image ID table writes at most once a second while a job runs; at its end the rest goes to disk by a
+// worker, and a table that cannot be written is said once that write has ended.
+void saveImageIds(const ProductJobLinks& links)
 {
-    if (!links.flushImageIds)
+    if (!links.imageIds)
         return;
-    if (platform::Result<void> saved = links.flushImageIds(); !saved)
-        platform::Dialogs::current().error(nullptr, saved.message());
+    links.imageIds->saveThen([](const platform::Result<void>& saved) {
+        if (!saved)
+            platform::Dialogs::current().error(nullptr, saved.message());
+    });
 }
 
 } // namespace
@@ -68,7 +70,7 @@ table::JobSpec productJobSpec(ProductJobKind kind, const ProductJobLinks& links)
         spec.stockAndPricingOnly = true;
         spec.lockTable = true;
         spec.rows = table::RowChoice::TickedWithId;
-        spec.end = [links](const table::JobOutcome&) { flushImageIds(links); };
+        spec.end = [links](const table::JobOutcome&) { saveImageIds(links); };
         break;
     case ProductJobKind::FullUpdate:
         spec.className = QStringLiteral("thread8");
@@ -79,7 +81,7 @@ table::JobSpec productJobSpec(ProductJobKind kind, const ProductJobLinks& links)
         spec.rows = table::RowChoice::TickedWithId;
         // "Get orders", also when no row was taken.
         spec.end = [links, main](const table::JobOutcome&) {
-            flushImageIds(links);
+            saveImageIds(links);
             main->getOrders();
         };
         break;
@@ -105,7 +107,7 @@ table::JobSpec productJobSpec(ProductJobKind kind, const ProductJobLinks& links)
         spec.stockAndPricingOnly = true;
         spec.rows = table::RowChoice::RecentlyChanged;
         spec.end = [links](const table::JobOutcome& outcome) {
-            flushImageIds(links);
+            saveImageIds(links);
             if (!links.autoUpdateRunning || !links.autoUpdateRunning())
                 return;
             // The automatic update runs on: say so, and keep the busy indicator going. Failed rows of this

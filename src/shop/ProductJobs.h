@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "shop/LocalLogTable.h"
 #include "shop/RestEventLog.h"
 #include "table/ProductJob.h"
 
@@ -35,8 +36,8 @@ struct ProductJobLinks {
     std::function<platform::Result<void>()> saveProductLog;
     // True while the stock feed's automatic update runs; empty: it never runs.
     std::function<bool()> autoUpdateRunning;
-    // Writes what the image ID table has not written yet (settings/db/images_id.csv).
-    std::function<platform::Result<void>()> flushImageIds;
+    // The image ID table (settings/db/images_id.csv), written at each update job's end; may be empty.
+    LocalLogTable* imageIds = nullptr;
     // Every failed row's SKU and reason go here while "Log Events" is ticked; may be empty.
     RestEventLog* eventLog = nullptr;
 };

@@ -14,8 +14,7 @@ shop::ProductJobLinks productJobLinks(Windows& windows, shop::OperationFactory o
     links.main = main;
     links.operations = std::move(operations);
     links.saveProductLog = [log] { return log->save(shop::LocalLogTable::Save::Automatic); };
-    shop::ImageIdTable* images = &windows.shopData->imageIds();
-    links.flushImageIds = [images] { return images->flush(); };
+    links.imageIds = &windows.shopData->imageIds();
     links.eventLog = &windows.shopData->eventLog();
     // The feed window answers this once it runs its automatic update.
     links.autoUpdateRunning = [main] {
