@@ -16,6 +16,7 @@
 #include "shop/ui/TForm5.h"
 #include "support/FakeShop.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/ShortSession.h"
 #include "table/Jobs.h"
 #include "table/ProductColumn.h"
 
@@ -40,20 +41,6 @@ namespace {
 constexpr int waitMs = 20000;
 constexpr int HashColumn = 28;
 const QString OldStamp = QStringLiteral("1-3-2024 10:00:00");
-
-// A job's session with a read time-out short enough for a shop that never answers.
-class ShortSession : public platform::HttpTransport {
-public:
-    platform::Result<platform::HttpResponse> send(const platform::HttpRequest& request) override
-    {
-        platform::HttpRequest shorter = request;
-        shorter.readTimeoutMs = 800;
-        return m_session.send(shorter);
-    }
-
-private:
-    platform::HttpSession m_session;
-};
 
 struct Row {
     QString id, sku, price, stock, title, stamp, image1, hash;
@@ -105,7 +92,7 @@ protected:
             grid().setCell(Column::Stamp, i + 1, rows[i].stamp);
         app::Windows& windows = program->windows();
         app::connectProductJobs(windows, shop::shopOperations(*windows.shopData, *main, [] {
-                                    return std::make_unique<ShortSession>();
+                                    return std::make_unique<testsupport::ShortSession>(800);
                                 }));
         ASSERT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
     }
