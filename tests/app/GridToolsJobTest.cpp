@@ -5,7 +5,7 @@
 #include "app/ui/Windows.h"
 #include "platform/UiBridge.h"
 #include "platform/ui/GridView.h"
-#include "support/ProgramFolderFixture.h"
+#include "support/RunningProgram.h"
 #include "table/Jobs.h"
 #include "table/ProductJob.h"
 #include "tools/GridTools.h"
@@ -23,28 +23,18 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
-using fixture::ProgramFolderFixture;
-
 namespace {
 
 constexpr int waitMs = 10000;
 
-class GridToolsOnTheProgram : public ::testing::Test {
+class GridToolsOnTheProgram : public fixture::RunningProgram {
 protected:
     void SetUp() override
     {
-        qputenv("CORVALENT_NO_STYLE", "1");
         folder.writeStandardFiles(20);
-        program = std::make_unique<app::Program>(folder.path());
-        main = program->windows().form2;
+        startProgram();
         form8 = program->windows().form8;
     }
-    void TearDown() override
-    {
-        program.reset();
-        qunsetenv("CORVALENT_NO_STYLE");
-    }
-    platform::StringGrid& grid() { return main->productTable().grid(); }
     QList<int> ticked()
     {
         QList<int> out;
@@ -55,9 +45,6 @@ protected:
     }
     QLabel* label21() { return main->findChild<QLabel*>("Label21"); }
 
-    ProgramFolderFixture folder;
-    std::unique_ptr<app::Program> program;
-    app::TForm2* main = nullptr;
     tools::TForm8* form8 = nullptr;
 };
 

@@ -8,7 +8,7 @@
 #include "platform/UiBridge.h"
 #include "platform/ui/GridView.h"
 #include "shop/ui/TForm5.h"
-#include "support/ProgramFolderFixture.h"
+#include "support/RunningProgram.h"
 #include "table/Jobs.h"
 #include "table/ProductColumn.h"
 
@@ -29,7 +29,6 @@
 
 namespace Column = table::ProductColumn;
 
-using fixture::ProgramFolderFixture;
 using shop::ProductJobKind;
 using RowId = platform::StringGrid::RowId;
 
@@ -141,50 +140,22 @@ private:
     QHash<QString, Gate*> m_gates;
 };
 
-class JobFrame : public ::testing::Test {
+class JobFrame : public fixture::RunningProgram {
 protected:
     void SetUp() override
     {
-        qputenv("CORVALENT_NO_STYLE", "1");
         folder.writeStandardFiles(10);
-        program = std::make_unique<app::Program>(folder.path());
-        main = program->windows().form2;
+        startProgram();
         ops = std::make_unique<FakeOperations>(grid());
         app::connectProductJobs(program->windows(), ops->factory());
         // No shop stands behind these jobs: the order poll at the end of a full update does nothing here.
         main->hooks().getOrders = [] {};
         ASSERT_TRUE(folder.dialogs.errors.isEmpty());
     }
-    void TearDown() override
-    {
-        program.reset();
-        qunsetenv("CORVALENT_NO_STYLE");
-    }
-
-    platform::StringGrid& grid() { return main->productTable().grid(); }
-    QString stampAt(int secondsLater) const
-    {
-        return main->productTable().stampFormat().toText(ProgramFolderFixture::moment.addSecs(secondsLater));
-    }
-    // A tick as the user makes it (the tick count sets the progress bar's maximum).
-    void tick(std::initializer_list<int> rows)
-    {
-        for (int row : rows)
-            grid().setData(grid().indexOf(0, row), Qt::Checked, Qt::CheckStateRole);
-    }
-    QAction* action(const char* name) { return main->findChild<QAction*>(QLatin1String(name)); }
     QLabel* label() { return main->findChild<QLabel*>("Label21"); }
     QProgressBar* progress() { return main->findChild<QProgressBar*>("ProgressBar1"); }
     bool tableEnabled() { return main->productGridView()->isEnabled(); }
 
-    // Triggers the starter and waits for the job's end; the spy is made first so no end is missed.
-    void runToEnd(const std::function<void()>& trigger, int jobs = 1)
-    {
-        QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
-        trigger();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ended.count() >= jobs; }, waitMs));
-        EXPECT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, waitMs));
-    }
     void runJob(const char* actionName)
     {
         runToEnd([&] { action(actionName)->trigger(); });
@@ -194,9 +165,6 @@ protected:
         runToEnd([&] { main->findChild<QPushButton*>("Button12")->click(); });
     }
 
-    ProgramFolderFixture folder;
-    std::unique_ptr<app::Program> program;
-    app::TForm2* main = nullptr;
     std::unique_ptr<FakeOperations> ops;
 };
 
