@@ -124,9 +124,8 @@ TEST_F(GridToolsOnTheProgram, ChangedCellsAndAnAddedColumnReachTheTableFileWithI
     EXPECT_EQ(folder.read("settings/wc_data.csv"), before) << "nothing is saved before the table is";
 
     ASSERT_TRUE(main->saveProductGrid(false));
-    program.reset();
-    program = std::make_unique<app::Program>(folder.path());
-    main = program->windows().form2;
+    endProgram();
+    startProgram();
     ASSERT_EQ(grid().colCount(), columns);
     EXPECT_EQ(grid().cell(columns - 1, 0), "EAN");
     EXPECT_EQ(grid().cell(13, 1), "ROOD");
