@@ -4,7 +4,7 @@
 #include "platform/UiBridge.h"
 #include "platform/ui/GridView.h"
 #include "support/RunningProgram.h"
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 #include "table/ProductColumn.h"
 #include "table/ProductTable.h"
 
@@ -307,7 +307,7 @@ TEST_F(MainWindow, ClosingWhileAJobRunsEndsTheJobCleanly)
             QThread::msleep(1);
         refused = true;
     });
-    table::Jobs::track(job);
+    table::RunningJobs::track(job);
     job->start();
     while (steps < 5)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -316,7 +316,7 @@ TEST_F(MainWindow, ClosingWhileAJobRunsEndsTheJobCleanly)
     program.reset(); // ends the run: waits for the job without letting it touch the windows
     EXPECT_TRUE(job->wait(2000));
     EXPECT_TRUE(refused);
-    EXPECT_EQ(table::Jobs::running(), 0);
+    EXPECT_EQ(table::RunningJobs::running(), 0);
     EXPECT_EQ(folder.read("settings/wc_data.csv"), before);
     delete job;
 }

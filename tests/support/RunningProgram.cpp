@@ -3,8 +3,8 @@
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
 #include "platform/StringGrid.h"
-#include "table/Jobs.h"
-#include "table/ProductJob.h"
+#include "table/RunningJobs.h"
+#include "table/RowJob.h"
 #include "table/ProductTable.h"
 
 #include <QAction>
@@ -72,7 +72,7 @@ void RunningProgram::runToEnd(const std::function<void()>& trigger, int jobs, in
     QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
     trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended.count() >= jobs; }, timeoutMs));
-    EXPECT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, timeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, timeoutMs));
 }
 
 } // namespace fixture
