@@ -11,9 +11,9 @@
 #include "support/FakeHttpServer.h"
 #include "support/FakeShop.h"
 #include "support/ProgramFolderFixture.h"
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 #include "table/ProductColumn.h"
-#include "table/ProductJob.h"
+#include "table/RowJob.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -111,7 +111,7 @@ TEST_F(FeedAutoUpdate, ATickImportsTheFeedAndUploadsTheChangedRows)
     EXPECT_TRUE(form6->findChild<QTimer*>("Timer1")->isActive());
     form6->Timer1Timer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, waitMs));
-    ASSERT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, waitMs));
 
     // Only the row whose stock changed was stamped, so only it went to the shop.
     EXPECT_EQ(grid().cell(Column::Stock, 1), QStringLiteral("7"));
@@ -138,7 +138,7 @@ TEST_F(FeedAutoUpdate, AFailingFeedUploadsNothingAndTheUpdateRunsOn)
     ASSERT_TRUE(finished.wait(waitMs));
     EXPECT_FALSE(finished.first().first().toBool());
     EXPECT_TRUE(puts().isEmpty());
-    EXPECT_EQ(table::Jobs::running(), 0);
+    EXPECT_EQ(table::RunningJobs::running(), 0);
     EXPECT_TRUE(form6->findChild<QPlainTextEdit*>("Memo1")->toPlainText().contains(
         QStringLiteral("Stock download failed: The server answered 404")));
     EXPECT_TRUE(form6->findChild<QTimer*>("Timer1")->isActive());

@@ -6,8 +6,8 @@
 #include "platform/UiBridge.h"
 #include "platform/ui/GridView.h"
 #include "support/ProgramFolderFixture.h"
-#include "table/Jobs.h"
-#include "table/ProductJob.h"
+#include "table/RunningJobs.h"
+#include "table/RowJob.h"
 #include "tools/GridTools.h"
 #include "tools/ui/TForm8.h"
 
@@ -155,7 +155,7 @@ TEST_F(GridToolsOnTheProgram, CheckAllDuringAJobThatLocksTheTableChangesNoTick)
     grid().setTicked(4, true);
     std::atomic<bool> arrived{false};
     std::atomic<bool> open{false};
-    table::JobSpec spec;
+    table::JobPlan spec;
     spec.className = QStringLiteral("thread9");
     spec.statusText = QStringLiteral("Deleting products, please wait...");
     spec.doneVerb = QStringLiteral("Deleted");
@@ -170,9 +170,9 @@ TEST_F(GridToolsOnTheProgram, CheckAllDuringAJobThatLocksTheTableChangesNoTick)
         };
     };
     QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
-    table::ProductJob::launch(*main, spec);
+    table::RowJob::launch(*main, spec);
     ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.load(); }, waitMs));
-    ASSERT_TRUE(table::ProductJob::tableLocked());
+    ASSERT_TRUE(table::RowJob::tableLocked());
 
     form8->show();
     form8->findChild<QPushButton*>("Button1")->click();
@@ -181,8 +181,8 @@ TEST_F(GridToolsOnTheProgram, CheckAllDuringAJobThatLocksTheTableChangesNoTick)
 
     open = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, waitMs));
-    ASSERT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, waitMs));
-    EXPECT_FALSE(table::ProductJob::tableLocked());
+    ASSERT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, waitMs));
+    EXPECT_FALSE(table::RowJob::tableLocked());
     form8->findChild<QPushButton*>("Button1")->click();
     EXPECT_EQ(label21()->text(), "20 rows selected.");
 }

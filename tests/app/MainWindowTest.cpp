@@ -5,7 +5,7 @@
 #include "platform/UiBridge.h"
 #include "platform/ui/GridView.h"
 #include "support/ProgramFolderFixture.h"
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 #include "table/ProductColumn.h"
 #include "table/ProductTable.h"
 
@@ -329,7 +329,7 @@ TEST_F(MainWindow, ClosingWhileAJobRunsEndsTheJobCleanly)
             QThread::msleep(1);
         refused = true;
     });
-    table::Jobs::track(job);
+    table::RunningJobs::track(job);
     job->start();
     while (steps < 5)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -338,7 +338,7 @@ TEST_F(MainWindow, ClosingWhileAJobRunsEndsTheJobCleanly)
     program.reset(); // ends the run: waits for the job without letting it touch the windows
     EXPECT_TRUE(job->wait(2000));
     EXPECT_TRUE(refused);
-    EXPECT_EQ(table::Jobs::running(), 0);
+    EXPECT_EQ(table::RunningJobs::running(), 0);
     EXPECT_EQ(folder.read("settings/wc_data.csv"), before);
     delete job;
 }

@@ -9,7 +9,7 @@
 #include "platform/TableFile.h"
 #include "support/FakeShop.h"
 #include "support/ProgramFolderFixture.h"
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -46,7 +46,7 @@ TEST(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
         const int stock = grid.cell(5, row).toInt();
 
         main->findChild<QPushButton*>("Button1")->click();
-        ASSERT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, 30000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return folder.exists("orders/WOO_order_W9_.xml"); }, 30000));
         EXPECT_EQ(grid.cell(5, row), QString::number(stock - 3));
         EXPECT_EQ(program.windows().form7->findChild<QPlainTextEdit*>("Memo2")->toPlainText(), "1\n9");
@@ -68,7 +68,7 @@ TEST(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
         // The menu item starts the same poll: nothing new now, only the list is asked for.
         shop.clearRequests();
         main->findChild<QAction*>("GetdOrders1")->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shop.requestCount() == 1 && table::Jobs::running() == 0; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shop.requestCount() == 1 && table::RunningJobs::running() == 0; }, 30000));
         EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
     }
     qunsetenv("CORVALENT_NO_STYLE");
@@ -92,7 +92,7 @@ TEST(OrderPollWiring, AFailedPollIsShownInTheMainWindowsStatusText)
         app::Program program(folder.path());
         app::TForm2* main = program.windows().form2;
         main->findChild<QPushButton*>("Button1")->click();
-        ASSERT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, 30000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !main->statusText().isEmpty(); }, 5000));
         const QString status = main->statusText();
         EXPECT_TRUE(status.startsWith("Order export stopped: the list of completed orders failed: "))
