@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimer>
 #include <QStringList>
+#include <future>
 #include <optional>
 
 namespace shop {
@@ -32,7 +33,7 @@ public:
 
     // relativePath: the file under the program folder; key and value: the columns a lookup uses.
     LocalLogTable(const QString& relativePath, int keyColumn, int valueColumn, QObject* parent = nullptr);
-    // Writes what saveSoon left pending.
+    // Waits for a write under way and writes what saveSoon left pending.
     ~LocalLogTable() override;
 
     platform::StringGrid& grid() { return m_grid; }
@@ -51,10 +52,12 @@ public:
     // The automatic save of the jobs after every row: writing the whole file for every row would make a
     // job's time grow with the square of its rows, so the file is written at most once a second, and a
     // change not yet written is written a second after it at the latest (a crash loses no more than that,
-    // and never the file, which is replaced atomically). Returns the failure of the save it made, or of
-    // a deferred one since; a pending change stays in memory for the next save.
+    // and never the file, which is replaced atomically). The user-interface thread only copies the cells;
+    // a worker writes them, so a slow disk never holds the window. Returns the failure of a write since the
+    // last call (or the refusal of this one); a change that was not written stays in memory and pending.
     platform::Result<void> saveSoon();
-    // Writes a change saveSoon has not written yet; the failure of that or of a deferred save since.
+    // Waits for a write under way and writes at once what saveSoon left pending; the failure of that or of
+    // a write since the last call.
     platform::Result<void> flush();
     // The least time between two writes of saveSoon.
     static constexpr int SaveIntervalMs = 1000;
@@ -73,13 +76,19 @@ protected:
     void emptyCells(int rowsLeft);
 
 private:
-    platform::Result<void> writePending();
+    // Starts the worker's write of the table as it stands; a refusal comes back at once.
+    platform::Result<void> startWrite();
+    // Takes the outcome of the worker's write, waiting for it when it still runs.
+    void collectWrite();
+    void armTimer();
+    std::optional<platform::Error> takeFailure();
 
     QString m_relativePath;
     QTimer* m_saveTimer = nullptr;
     QElapsedTimer m_lastWrite;
-    bool m_savePending = false;
-    std::optional<platform::Error> m_deferredFailure; // of a save the timer made
+    bool m_savePending = false; // a change saveSoon has not handed to a write yet
+    std::future<platform::Result<void>> m_writing; // valid from a worker's write until collected
+    std::optional<platform::Error> m_writeFailure; // of a worker's write, until a caller is told
     int m_keyColumn;
     int m_valueColumn;
     bool m_loadFailed = false;

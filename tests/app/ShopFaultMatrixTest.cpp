@@ -2,18 +2,17 @@
 // HTML page, a cut-off answer, an empty answer, a dropped connection and no answer at all. For each pair the
 // job must end, its status text must say why it failed, no row may change, every file must read back whole, and
 // the window must stay responsive while the job waits on the shop.
-#include "app/ui/JobStarters.h"
+#include "app/ui/ShopJobHooks.h"
 #include "app/ui/Startup.h"
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
-#include "platform/HttpClient.h"
 #include "platform/ui/GridView.h"
-#include "shop/ShopOperations.h"
 #include "shop/ui/TForm3.h"
 #include "support/FakeShop.h"
-#include "support/ProgramFolderFixture.h"
+#include "support/RunningProgram.h"
 #include "support/ShortSession.h"
-#include "table/Jobs.h"
+#include "table/RowJob.h"
+#include "table/RunningJobs.h"
 #include "table/ProductColumn.h"
 
 #include <QAction>
@@ -102,18 +101,9 @@ void PrintTo(const Job& job, std::ostream* out)
     *out << job.name;
 }
 
-class ShopFaultMatrix : public ::testing::TestWithParam<Job> {
+class ShopFaultMatrix : public fixture::RunningProgram, public ::testing::WithParamInterface<Job> {
 protected:
-    void SetUp() override
-    {
-        qputenv("CORVALENT_NO_STYLE", "1");
-        folder.writeStandardFiles(0);
-    }
-    void TearDown() override
-    {
-        program.reset();
-        qunsetenv("CORVALENT_NO_STYLE");
-    }
+    void SetUp() override { folder.writeStandardFiles(0); }
 
     // Three rows, linked to shop products of their SKUs when the job works on linked rows, stamped a minute
     // ago (so "Update Changes" picks them up), with filter attributes the attribute list knows.
@@ -138,21 +128,15 @@ protected:
             table.append(cells);
         }
         folder.writeTable(QStringLiteral("settings/wc_data.csv"), table);
-        program = std::make_unique<app::Program>(folder.path());
-        main = program->windows().form2;
+        startProgram();
         main->setShopSettings({shop.baseUrl(), shop.key(), shop.secret()});
-        const QString recent = main->productTable().stampFormat().toText(ProgramFolderFixture::moment.addSecs(-60));
         for (int row = 1; row <= 3; ++row)
-            grid().setCell(Column::Stamp, row, recent);
-        program->windows().form3->lists().attributeTable().appendRow({"Kleur", "5"});
+            grid().setCell(Column::Stamp, row, stampAt(-60));
+        windows().form3->lists().attributeTable().appendRow({"Kleur", "5"});
         main->hooks().getOrders = [] {}; // the order poll after a full update has its own row of the matrix
-        app::Windows& windows = program->windows();
-        app::connectProductJobs(windows, shop::shopOperations(*windows.shopData, *main, [] {
-                                    return std::make_unique<testsupport::ShortSession>(ReadTimeoutMs);
-                                }));
+        app::connectShopJobs(windows(), [] { return std::make_unique<testsupport::ShortSession>(ReadTimeoutMs); });
         ASSERT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
-        for (int row = 1; row <= 3; ++row)
-            grid().setData(grid().indexOf(0, row), Qt::Checked, Qt::CheckStateRole);
+        tick({1, 2, 3});
     }
 
     // Starts the job and runs the event loop until it ended; false when it did not end in time.
@@ -176,7 +160,7 @@ protected:
         if (!ended)
             loop.exec();
         // The worker thread finishes just after it reported its end.
-        ended = ended && QTest::qWaitFor([] { return table::Jobs::running() == 0; }, 5000);
+        ended = ended && QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, 5000);
         *longestStallMs = std::max(startMs, heartbeat.longestStallMs());
         return ended;
     }
@@ -188,7 +172,6 @@ protected:
             out.append(grid().rowCells(row));
         return out;
     }
-    platform::StringGrid& grid() const { return main->productTable().grid(); }
 
     static QStringList fileNames(const QString& dir)
     {
@@ -198,10 +181,6 @@ protected:
                 names.append(sub + '/' + name);
         return names;
     }
-
-    ProgramFolderFixture folder;
-    std::unique_ptr<app::Program> program;
-    app::TForm2* main = nullptr;
 };
 
 TEST_P(ShopFaultMatrix, EndsNamesTheFailureAndLosesNothing)
@@ -209,7 +188,7 @@ TEST_P(ShopFaultMatrix, EndsNamesTheFailureAndLosesNothing)
     const Job& job = GetParam();
     for (const Fault& f : faults()) {
         SCOPED_TRACE(f.name);
-        program.reset();
+        endProgram();
         FakeShop shop;
         ASSERT_TRUE(shop.start());
         start(shop, job);
@@ -231,7 +210,7 @@ TEST_P(ShopFaultMatrix, EndsNamesTheFailureAndLosesNothing)
         EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
 
         // Every file reads back whole, and no temporary file stayed behind.
-        program.reset();
+        endProgram();
         EXPECT_EQ(fileNames(folder.path()), filesBefore);
         platform::StringGrid saved;
         ASSERT_TRUE(saved.loadFromCSV(folder.file("settings/wc_data.csv")));

@@ -7,7 +7,7 @@
 #include "feeds/FeedTestSupport.h"
 #include "platform/UiBridge.h"
 #include "support/ProgramFolderFixture.h"
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -239,6 +239,15 @@ protected:
              feedtest::priceRow("C3", "40", "10", "35", "1"), feedtest::priceRow("D4", "50", "10", "45", "1")});
         recordErrors();
     }
+    void TearDown() override
+    {
+        // A test that failed half-way leaves no job behind to touch its freed tables.
+        if (crawler().bulkRunning()) {
+            table::RunningJobs::stopAll(10000);
+            platform::UiBridge::reset();
+        }
+        CrawlerFolder::TearDown();
+    }
     void recordErrors()
     {
         QObject::connect(feed.get(), &feeds::FeedData::errorRaised,
@@ -397,7 +406,7 @@ TEST_F(PriceCrawl, BulkCountsAndNamesTheRowsItCouldNotCrawl)
     ASSERT_TRUE(waitForBulk());
     // C3 has no EAN: the crawler still runs, with an empty one, and finds nothing.
     EXPECT_EQ(feedtest::column(prices(), PriceTable::BestColumn), (QStringList{"12,99", "25", "0", "45"}));
-    EXPECT_EQ(feed->texts().status, "checking 4 out of 4; 2 not crawled, see the log");
+    EXPECT_EQ(feed->texts().status, "checking 4 out of 4; 2 not updated, see the log");
     ASSERT_EQ(feed->log().size(), 2);
     EXPECT_TRUE(feed->log()[0].endsWith(" : crawler for SKU B2 failed: crashed"));
     EXPECT_TRUE(feed->log()[1].endsWith(" : crawler for SKU D4 failed: gave no answer within 0.3 s"));
@@ -407,11 +416,14 @@ TEST_F(PriceCrawl, BulkUntickedBeforeItStartsOnlySaysSo)
 {
     prices().setTicked(1, true);
     crawler().setBulkActive(true);
+    QSignalSpy locks(&crawler(), &feeds::PriceCrawler::priceTableLocked);
     ASSERT_TRUE(crawler().crawlSelected().ok());
     crawler().setBulkActive(false); // before the job's first look
     ASSERT_TRUE(waitForBulk());
     EXPECT_EQ(errors, QStringList{"Bulk mode needs to be active to lookup selected products"});
     EXPECT_TRUE(calls().isEmpty());
+    ASSERT_EQ(locks.count(), 2); // this way out takes input again too
+    EXPECT_EQ(locks.last(), QVariantList{false});
 }
 
 TEST_F(PriceCrawl, ABulkAnswerGoesOnlyToTheRowItWasAskedFor)
@@ -452,7 +464,7 @@ TEST_F(PriceCrawl, ClosingTheProgramKillsTheCrawlerAndEndsTheJob)
     ASSERT_TRUE(QTest::qWaitFor([&] { return childAlive(); }, 5000));
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(table::Jobs::stopAll(10000));
+    EXPECT_TRUE(table::RunningJobs::stopAll(10000));
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !childAlive(); }, 2000));
     EXPECT_EQ(calls().size(), 1); // B2 was never started

@@ -279,7 +279,7 @@ TEST_F(TForm6Test, CrawlerPanelDrivesTheLiveAndTheBulkCrawl)
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid3->isEnabled(); }, 10000));
     EXPECT_EQ(child<QProgressBar>("ProgressBar1")->value(), 1);
     EXPECT_EQ(child<QProgressBar>("ProgressBar1")->maximum(), 1);
-    EXPECT_EQ(child<QLabel>("Label16")->text(), "checking 1 out of 1; 1 not crawled, see the log");
+    EXPECT_EQ(child<QLabel>("Label16")->text(), "checking 1 out of 1; 1 not updated, see the log");
     EXPECT_TRUE(child<QPlainTextEdit>("Memo1")->toPlainText().contains("crawler for SKU A1 failed: "));
     EXPECT_EQ(feed->priceTable().grid().cell(feeds::PriceTable::BestColumn, 1), "15");
 }

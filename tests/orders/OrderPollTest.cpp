@@ -1,6 +1,6 @@
 // The completed-order poll against the fake shop (and the loopback FTP server where it forwards): what is
 // exported and logged once, paging, each failure that ends a poll, the stock it lowers, a program killed
-// between an order's file and its log entry, and one poll at a time.
+// between an order's file and its log entry or closed during a poll, and one poll at a time.
 #include "orders/OrderPoll.h"
 
 #include "OrderFixtures.h"
@@ -10,15 +10,17 @@
 #include "support/FakeShop.h"
 #include "support/FtpServerFixture.h"
 #include "support/ProgramFolderFixture.h"
+#include "table/RunningJobs.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonArray>
 #include <QProcess>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
-#include <QJsonArray>
-#include <QTest>
-#include <gtest/gtest.h>
 
 using namespace orders;
 using namespace orderstest;
@@ -473,4 +475,29 @@ TEST_F(OrderPollShop, OnItsOwnThreadAFailedLogEndsThePollBeforeTheNextFile)
     EXPECT_EQ(exportFiles(), QStringList{"WOO_order_92_DEB1.xml"});
     EXPECT_EQ(grid.cell(5, 2), "3");
     EXPECT_EQ(tableSaves, 0);
+}
+
+TEST_F(OrderPollShop, ClosingTheProgramDuringAPollLeavesEveryWrittenFileLoggedAndLowered)
+{
+    data.log().setLines({"1"});
+    for (int id = 100; id < 140; ++id)
+        shop.addOrder(order(id, {item("T1", 1, 1)}));
+    shop.setLatency(20);
+    ASSERT_NE(OrderPollJob::start(links()), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exportFiles().size() >= 3; }, 60000));
+    const bool ended = table::RunningJobs::stopAll(10000);
+    platform::UiBridge::reset();
+    ASSERT_TRUE(ended);
+
+    const QStringList files = exportFiles();
+    EXPECT_LT(files.size(), 40);
+    QStringList fromFiles;
+    for (const QString& name : files)
+        fromFiles.append(name.section('_', 2, 2));
+    QStringList logged = QString::fromUtf8(folder.read("order_log.txt")).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(logged.takeFirst(), "1");
+    std::sort(fromFiles.begin(), fromFiles.end());
+    std::sort(logged.begin(), logged.end());
+    EXPECT_EQ(fromFiles, logged);
+    EXPECT_EQ(grid.cell(5, 2), QString::number(4 - files.size()));
 }

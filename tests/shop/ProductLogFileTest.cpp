@@ -220,6 +220,8 @@ TEST_F(LocalLogFile, AutomaticSavesOfAnUnchangedTableWriteNothing)
     EXPECT_TRUE(QFile::exists(path("settings/db/images_id.csv")));
 }
 
+constexpr int SaveWaitMs = 5000;
+
 TEST_F(LocalLogFile, TheJobsSaveWritesAtMostOnceASecondAndLosesNoChange)
 {
     // The jobs ask for a save after every row; writing the whole file each time would make a job's time
@@ -230,8 +232,10 @@ TEST_F(LocalLogFile, TheJobsSaveWritesAtMostOnceASecondAndLosesNoChange)
     images.add("1", "https://a/1.jpg");
     QElapsedTimer sinceFirst;
     sinceFirst.start();
-    ASSERT_TRUE(images.saveSoon().ok()); // nothing written for a while: written at once
-    EXPECT_TRUE(readFile("settings/db/images_id.csv").contains("https://a/1.jpg"));
+    ASSERT_TRUE(images.saveSoon().ok()); // nothing written for a while: written at once, by a worker
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile("settings/db/images_id.csv").contains("https://a/1.jpg"); },
+                                SaveWaitMs));
+    QTest::qWait(50); // the write's end reaches the table
 
     writeFile("settings/db/images_id.csv", "written meanwhile"); // shows whether a save wrote
     images.add("2", "https://a/2.jpg");
@@ -241,7 +245,7 @@ TEST_F(LocalLogFile, TheJobsSaveWritesAtMostOnceASecondAndLosesNoChange)
     EXPECT_EQ(readFile("settings/db/images_id.csv"), "written meanwhile");
     // ... and the change is on disk a second after the last write at the latest, without another call.
     ASSERT_TRUE(QTest::qWaitFor([&] { return readFile("settings/db/images_id.csv").contains("https://a/3.jpg"); },
-                                5000));
+                                SaveWaitMs));
     EXPECT_GE(sinceFirst.elapsed(), LocalLogTable::SaveIntervalMs - 50);
     EXPECT_TRUE(readFile("settings/db/images_id.csv").startsWith(Bom + "3,https://a/3.jpg"));
 
@@ -268,16 +272,17 @@ TEST_F(LocalLogFile, AJobsSaveThatFailsIsReportedAndTheChangeKept)
     QFile::remove(path("settings/db/images_id.csv"));
     ASSERT_TRUE(QDir().mkpath(path("settings/db/images_id.csv"))); // a folder where the file goes
     images.add("1", "https://a/1.jpg");
-    EXPECT_FALSE(images.saveSoon().ok());
+    EXPECT_TRUE(images.saveSoon().ok()); // the write runs on a worker: its failure comes with a later call
+    QTest::qWait(300);
     images.add("2", "https://a/2.jpg");
-    EXPECT_TRUE(images.saveSoon().ok()); // deferred: its failure comes later
-    QTest::qWait(LocalLogTable::SaveIntervalMs + 300);
-    const platform::Result<void> flushed = images.flush();
-    ASSERT_FALSE(flushed.ok());
-    EXPECT_TRUE(flushed.message().contains("images_id.csv")) << flushed.message().toStdString();
+    const platform::Result<void> later = images.saveSoon();
+    ASSERT_FALSE(later.ok());
+    EXPECT_TRUE(later.message().contains("images_id.csv")) << later.message().toStdString();
+    EXPECT_FALSE(images.flush().ok());
 
     ASSERT_TRUE(QDir(path("settings/db/images_id.csv")).removeRecursively());
     ASSERT_TRUE(images.flush().ok());
+    EXPECT_TRUE(readFile("settings/db/images_id.csv").contains("https://a/1.jpg"));
     EXPECT_TRUE(readFile("settings/db/images_id.csv").contains("https://a/2.jpg"));
 }
 

@@ -7,7 +7,7 @@ namespace table {
 
 // The worker jobs that are running, so that closing the program can end them cleanly: no thread
 // outlives the program and none is left blocked waiting for the user-interface thread.
-class Jobs
+class RunningJobs
 {
 public:
     // Registers a started job; it is forgotten when it finishes.
@@ -15,9 +15,8 @@ public:
     static int running();
     // True while a job of that object name (its worker class, "thread10") runs.
     static bool running(const QString& objectName);
-    // Sets the stop flag and lets the user-interface thread answer the jobs' pending hand-overs (which
-    // then run nothing) until every job has ended or timeoutMs passed. User-interface thread only.
-    // True when no job is left.
+    // Sets the stop flag (every hand-over then gives up at once) and waits until every job has ended or
+    // timeoutMs passed. User-interface thread only. True when no job is left.
     static bool stopAll(int timeoutMs);
 };
 

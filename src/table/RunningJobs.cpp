@@ -1,8 +1,7 @@
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 
 #include "platform/UiBridge.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QList>
 #include <QPointer>
@@ -23,19 +22,19 @@ void forgetEnded()
 }
 } // namespace
 
-void Jobs::track(QThread* job)
+void RunningJobs::track(QThread* job)
 {
     forgetEnded();
     jobs().append(job);
 }
 
-int Jobs::running()
+int RunningJobs::running()
 {
     forgetEnded();
     return static_cast<int>(jobs().size());
 }
 
-bool Jobs::running(const QString& objectName)
+bool RunningJobs::running(const QString& objectName)
 {
     forgetEnded();
     for (const QPointer<QThread>& job : jobs())
@@ -44,18 +43,17 @@ bool Jobs::running(const QString& objectName)
     return false;
 }
 
-bool Jobs::stopAll(int timeoutMs)
+bool RunningJobs::stopAll(int timeoutMs)
 {
     platform::UiBridge::requestStop();
     for (const QPointer<QThread>& job : jobs())
         if (job)
             job->requestInterruption();
+    // A job waiting in a hand-over gives up at the stop flag, so nothing here has to answer it.
     QDeadlineTimer deadline(timeoutMs);
-    while (running() > 0 && !deadline.hasExpired()) {
-        // A job waiting in a hand-over needs this thread to take the call (which runs nothing now).
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
+    for (const QPointer<QThread>& job : jobs())
+        if (job)
+            job->wait(deadline);
     return running() == 0;
 }
 
