@@ -2,9 +2,9 @@
 // product table of table_bench (48 columns): Check All, every rule selection, the "hash" builder, a field
 // changer replace over all rows, and the text machine's three templates (about 1,000 characters each,
 // naming 10 column variables and 3 synonym lists) over every row ticked. Each is run at a quarter of the
-// rows and at all of them, so the growth with the row count shows.
+// rows and at all of them, so the growth with the row count shows; a summary against the limits follows.
 //
-//   grid_tools_bench [--rows N] [--repeat K]
+//   grid_tools_bench [--rows N] [--repeat K] [Google Benchmark flags]
 //
 // Needs table_bench next to it (it writes the table) and the source tree's demo/ folder.
 #include "app/ui/Startup.h"
@@ -24,10 +24,12 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -85,111 +87,127 @@ void writeLines(const QString& path, const QStringList& lines)
         file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }
 
-struct Figure {
-    QString name;
-    double quarter = 0; // ms, best of the repeats
-    double full = 0;
-    double limit = 0;
-};
-
-class Bench {
+// The running program on the table of one size; the benchmarks of a size open it when they come to run,
+// the first of the next size closes it.
+class Session {
 public:
-    Bench(int rows, int repeat)
-        : m_rows(rows)
-        , m_repeat(repeat)
+    explicit Session(std::map<int, QString> folders)
+        : m_folders(std::move(folders))
     {
     }
 
-    // Runs every measurement on a table of `rows` rows; returns the slowest run of each by name.
-    std::map<QString, double> run(const QString& folder, int rows)
+    app::Program& open(int rows)
     {
-        std::map<QString, double> best;
-        app::Program program(folder);
-        app::TForm2* main = program.windows().form2;
-        tools::TForm8* form8 = program.windows().form8;
-        std::printf("  %d product rows loaded\n", main->productTable().grid().rowCount() - 1);
+        if (m_program && m_rows == rows)
+            return *m_program;
+        m_program.reset();
+        m_program = std::make_unique<app::Program>(m_folders.at(rows));
+        m_rows = rows;
+        app::TForm2* main = m_program->windows().form2;
         main->resize(1400, 900);
-        form8->show();
+        main->show();
+        m_program->windows().form8->show();
         QApplication::processEvents();
-        auto button = [&](const char* name) { return form8->findChild<QAbstractButton*>(QLatin1String(name)); };
-        // A click with the repaint of the shown windows that follows it.
-        auto time = [&](const QString& name, const std::function<void()>& before, const char* click) {
-            std::vector<double> times;
-            for (int i = 0; i < m_repeat; ++i) {
+        return *m_program;
+    }
+    void close() { m_program.reset(); }
+
+private:
+    std::map<int, QString> m_folders;
+    std::unique_ptr<app::Program> m_program;
+    int m_rows = 0;
+};
+
+struct Windows {
+    app::TForm2* main;
+    tools::TForm8* form8;
+    QAbstractButton* button(const char* name) const
+    {
+        return form8->findChild<QAbstractButton*>(QLatin1String(name));
+    }
+    platform::StringGrid& grid() const { return main->productTable().grid(); }
+};
+
+// Registers every measurement on the table of `rows` rows, as Google Benchmarks named "<tool>/rows:<n>".
+// Each runs `repeat` timed clicks; the slowest of them goes into `slowest` (a tool may find less to do
+// once it has run).
+void registerTools(Session& session, int rows, int repeat, std::map<QString, double>& slowest)
+{
+    using Step = std::function<void(const Windows&)>;
+    // A click with the repaint of the shown windows that follows it; `setup` runs once before the clicks,
+    // `before` before each of them, neither timed.
+    auto add = [&session, &slowest, rows, repeat](const QString& name, Step setup, Step before, const char* click) {
+        const std::string title = name.toStdString() + "/rows:" + std::to_string(rows);
+        auto run = [=, &session, &slowest](benchmark::State& state) {
+            app::Program& program = session.open(rows);
+            const Windows w{program.windows().form2, program.windows().form8};
+            if (setup)
+                setup(w);
+            double worst = 0;
+            for (auto _ : state) {
                 if (before)
-                    before();
+                    before(w);
                 QApplication::processEvents();
                 QElapsedTimer timer;
                 timer.start();
-                button(click)->click();
+                w.button(click)->click();
                 QApplication::processEvents();
-                times.push_back(timer.nsecsElapsed() / 1e6);
+                const double seconds = timer.nsecsElapsed() / 1e9;
+                state.SetIterationTime(seconds);
+                worst = std::max(worst, seconds * 1e3);
             }
-            // The slowest run: a tool may find less to do once it has run.
-            const double ms = *std::max_element(times.begin(), times.end());
-            best[name] = ms;
-            std::printf("  %-44s %9.1f ms   (%s)\n", qPrintable(name), ms, qPrintable(main->statusText()));
+            state.counters["slowest_ms"] = worst;
+            state.SetLabel(w.main->statusText().toStdString());
+            slowest[name] = worst;
         };
-        auto clickOnly = [&](const char* name) { return [&, name] { button(name)->click(); }; };
+        benchmark::RegisterBenchmark(title.c_str(), run)
+            ->Iterations(repeat)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    };
+    auto clickOnly = [](const char* name) { return [name](const Windows& w) { w.button(name)->click(); }; };
 
-        time(QStringLiteral("Check All"), clickOnly("Button2"), "Button1");
-        time(QStringLiteral("Un-check All"), clickOnly("Button1"), "Button2");
-        time(QStringLiteral("Check only products with ID"), {}, "Button5");
-        time(QStringLiteral("Check products with 0 price"), {}, "Button27");
-        time(QStringLiteral("Check products with Stock & 0 price"), {}, "Button29");
-        time(QStringLiteral("Check products with Stock without ID"), {}, "Button26");
-        for (const char* radio : {"RadioButton10", "RadioButton7", "RadioButton8", "RadioButton9"})
-            time(
-                QStringLiteral("Select product selection, ") + QLatin1String(radio),
-                [&, radio] { button(radio)->click(); }, "Button23");
+    add(QStringLiteral("Check All"), {}, clickOnly("Button2"), "Button1");
+    add(QStringLiteral("Un-check All"), {}, clickOnly("Button1"), "Button2");
+    add(QStringLiteral("Check only products with ID"), {}, {}, "Button5");
+    add(QStringLiteral("Check products with 0 price"), {}, {}, "Button27");
+    add(QStringLiteral("Check products with Stock & 0 price"), {}, {}, "Button29");
+    add(QStringLiteral("Check products with Stock without ID"), {}, {}, "Button26");
+    for (const char* radio : {"RadioButton10", "RadioButton7", "RadioButton8", "RadioButton9"})
+        add(QStringLiteral("Select product selection, ") + QLatin1String(radio), {}, clickOnly(radio), "Button23");
 
-        // The "hash" column and a field changer replace over every row, all ticked.
-        platform::StringGrid& grid = main->productTable().grid();
-        grid.setCell(40, 0, QStringLiteral("hash"));
-        button("Button1")->click();
-        time(
-            QStringLiteral("Generate hash Filters"),
-            [&] {
-                for (int r = 1; r < grid.rowCount(); ++r)
-                    grid.setCell(40, r, QString());
-            },
-            "Button28");
-        // The replacement alternates in letter case, so every run rewrites the cells it matches.
-        form8->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("category"));
-        auto* from = form8->findChild<QLineEdit*>(QStringLiteral("Edit3"));
-        auto* to = form8->findChild<QLineEdit*>(QStringLiteral("Edit4"));
-        from->setText(QStringLiteral("kleding"));
-        time(
-            QStringLiteral("Field changer replace (category)"),
-            [&] {
-                to->setText(to->text() == QLatin1String("KLEDING") ? QStringLiteral("Kleding")
-                                                                   : QStringLiteral("KLEDING"));
-            },
-            "Button20");
+    // The "hash" column and a field changer replace over every row, all ticked.
+    add(
+        QStringLiteral("Generate hash Filters"),
+        [](const Windows& w) {
+            w.grid().setCell(40, 0, QStringLiteral("hash"));
+            w.button("Button1")->click();
+        },
+        [](const Windows& w) {
+            for (int r = 1; r < w.grid().rowCount(); ++r)
+                w.grid().setCell(40, r, QString());
+        },
+        "Button28");
+    // The replacement alternates in letter case, so every run rewrites the cells it matches.
+    add(
+        QStringLiteral("Field changer replace (category)"),
+        [](const Windows& w) {
+            w.form8->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("category"));
+            w.form8->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("kleding"));
+        },
+        [](const Windows& w) {
+            auto* to = w.form8->findChild<QLineEdit*>(QStringLiteral("Edit4"));
+            to->setText(to->text() == QLatin1String("KLEDING") ? QStringLiteral("Kleding")
+                                                               : QStringLiteral("KLEDING"));
+        },
+        "Button20");
 
-        // The text machine over every row.
-        double textMachine = 0;
-        const std::pair<const char*, const char*> generations[] = {
-            {"Overwrite Titles", "Button22"},
-            {"Overwrite Short Descriptions", "Button19"},
-            {"Overwrite Long Descriptions", "Button15"},
-        };
-        for (const auto& [name, click] : generations) {
-            time(QLatin1String(name), {}, click);
-            textMachine += best[QLatin1String(name)];
-        }
-        best[QStringLiteral("Text machine, three templates")] = textMachine;
-        std::printf("  %-44s %9.1f ms\n", "Text machine, three templates", textMachine);
-        const QString sample = main->productTable().grid().cell(9, rows);
-        std::printf("  last long description: %d characters, starts \"%s...\"\n", int(sample.size()),
-                    qPrintable(sample.left(90)));
-        form8->hide();
-        return best;
-    }
-
-    int m_rows;
-    int m_repeat;
-};
+    // The text machine over every row, still all ticked.
+    add(QStringLiteral("Overwrite Titles"), {}, {}, "Button22");
+    add(QStringLiteral("Overwrite Short Descriptions"), {}, {}, "Button19");
+    add(QStringLiteral("Overwrite Long Descriptions"),
+        {}, {}, "Button15");
+}
 
 } // namespace
 
@@ -199,6 +217,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("CORVALENT_NO_STYLE", "1");
     QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
     int rows = 100000;
     int repeat = 3;
     for (int i = 1; i + 1 < argc; ++i) {
@@ -217,8 +236,8 @@ int main(int argc, char** argv)
     const QString demo = QFileInfo(source).absoluteDir().filePath(QStringLiteral("../demo"));
     const QString tableBench = QCoreApplication::applicationDirPath() + QStringLiteral("/table_bench");
     QTemporaryDir dir;
-    std::map<int, std::map<QString, double>> results;
     const int sizes[] = {rows / 4, rows};
+    std::map<int, QString> folders;
     for (int size : sizes) {
         const QString folder = dir.filePath(QString::number(size));
         if (!copyFolder(demo, folder)) {
@@ -244,12 +263,25 @@ int main(int argc, char** argv)
         writeLines(folder + QStringLiteral("/settings/templates/short_desc_template.txt"), {templateText(variables)});
         writeLines(folder + QStringLiteral("/settings/templates/longs_desc_template.txt"), {templateText(variables)});
         writeLines(folder + QStringLiteral("/settings/textfiles/kleur.txt"), {"rood", "blauw", "groen", "zwart"});
-        std::printf("%d rows:\n", size);
-        results[size] = Bench(size, repeat).run(folder, size);
+        folders[size] = folder;
     }
 
-    std::printf("\n%-44s %12s %12s %8s %8s\n", "operation", "quarter ms", "full ms", "ratio", "limit");
+    Session session(folders);
+    std::map<int, std::map<QString, double>> results;
+    for (int size : sizes)
+        registerTools(session, size, repeat, results[size]);
+    benchmark::RunSpecifiedBenchmarks();
+    session.close();
+    benchmark::Shutdown();
+
+    std::printf("\n%-44s %12s %12s %8s %8s\n", "operation (slowest click)", "quarter ms", "full ms", "ratio", "limit");
     bool within = true;
+    for (int size : sizes) {
+        std::map<QString, double>& slowest = results[size];
+        slowest[QStringLiteral("Text machine, three templates")] = slowest[QStringLiteral("Overwrite Titles")]
+            + slowest[QStringLiteral("Overwrite Short Descriptions")]
+            + slowest[QStringLiteral("Overwrite Long Descriptions")];
+    }
     for (const auto& [name, full] : results[rows]) {
         const double quarter = results[rows / 4][name];
         const bool text = name.startsWith(QStringLiteral("Overwrite")) || name.startsWith(QStringLiteral("Text"));

@@ -110,12 +110,15 @@ int main(int argc, char** argv)
         QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(sub));
     // The files the program reads at start, empty, so that it starts without messages.
     for (const char* file : {"settings/settings.qzr", "settings/db/images_id.csv", "settings/db/product_log.csv",
-                             "settings/av_settings.txt", "order_log.txt", "settings/woo_contacts.csv",
+                             "order_log.txt", "settings/woo_contacts.csv",
                              "settings/db/upsell_ids.csv", "settings/db/cross_sell_ids.csv"}) {
         QFile f(folder + QLatin1Char('/') + QLatin1String(file));
         if (f.open(QIODevice::WriteOnly))
             f.write("\r\n");
     }
+    // The order settings hold switches, which an empty line is not: the demo folder's file.
+    QFile::copy(QStringLiteral(CORVALENT_SOURCE_DIR "/demo/settings/av_settings.txt"),
+                folder + QStringLiteral("/settings/av_settings.txt"));
     const QString table = folder + QStringLiteral("/settings/wc_data.csv");
     const QString original = folder + QStringLiteral("/original.csv");
     const QString importFile = folder + QStringLiteral("/import.csv");

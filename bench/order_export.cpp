@@ -1,7 +1,8 @@
 // The completed-order poll on the running program: 1,000 new completed orders (10 pages of 100) from the fake
 // shop, which adds 5 ms before every answer, each written as its order file, its stock lowered and saved, its id
 // logged, and the file forwarded to an FTP server on loopback. Prints the poll's time against the requests'
-// added latency plus the same uploads measured alone, and the shop connections used.
+// added latency plus the same uploads measured alone, the shop connections used, and the same file, log and
+// table writes measured alone (they overlap the requests, so they only count when the disk is the slower).
 // Target: at most 1.3 x (requests x latency) + uploads alone, on one kept-alive shop connection.
 #include "app/ui/OrderStarter.h"
 #include "app/ui/Startup.h"
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
+#include <QSaveFile>
 #include <QTimer>
 #include <cstdio>
 #include <thread>
@@ -105,6 +107,22 @@ int main(int argc, char** argv)
     uploads.join();
     const double uploadsMs = double(clock.nsecsElapsed()) / 1e6;
 
+    // The same synced writes alone, per order its file, the log and the product table, as the poll makes
+    // them on the user-interface thread: when the disk is slower than the shop, these set the pace.
+    clock.restart();
+    for (const QString& name : files) {
+        QFile read(folder.file("orders/" + name));
+        const QByteArray bytes = read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+        QSaveFile file(folder.file("orders/" + name));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(bytes);
+            file.commit();
+        }
+        (void)data.log().save();
+        program.windows().form2->saveProductGrid();
+    }
+    const double writesMs = double(clock.nsecsElapsed()) / 1e6;
+
     const double latencyTotal = double(requests) * latencyMs;
     const double limit = 1.3 * latencyTotal + uploadsMs;
     std::printf("orders exported %d, uploaded %d, pages %d, stopped %d%s%s\n", outcome.exported, outcome.uploaded,
@@ -114,6 +132,8 @@ int main(int argc, char** argv)
                 connections);
     std::printf("poll %.0f ms; uploads alone %.0f ms (%d files); limit 1.3 x latency + uploads = %.0f ms: %s\n",
                 pollMs, uploadsMs, uploadedAlone, limit, pollMs <= limit ? "within" : "OVER");
+    std::printf("file, log and table writes alone %.0f ms (%.2f ms per order)\n", writesMs,
+                writesMs / std::max<qsizetype>(1, files.size()));
     std::printf("poll beyond latency and uploads: %.0f ms (%.2f ms per order)\n", pollMs - latencyTotal - uploadsMs,
                 (pollMs - latencyTotal - uploadsMs) / std::max(1, outcome.exported));
     return outcome.exported == orderCount && connections == 1 ? 0 : 2;

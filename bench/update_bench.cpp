@@ -1,7 +1,10 @@
-// "Update Article Stock && Pricing" on the running program over 1,000 ticked rows against the fake shop, which
-// adds 5 ms before every answer. Prints the job's total time against 1,000 x 5 ms, the longest stall of the
-// user-interface thread (a 5 ms timer on that thread records the largest gap between its ticks) and the time
-// the job's hand-overs spent on that thread. Targets: at most 1.2 x, no stall over 50 ms.
+// A product job on the running program over ticked rows against the fake shop, which adds 5 ms before every
+// answer: "Update Article Stock && Pricing" (the default) or, with "full", "Update Images, Descriptions &&
+// Upsells", whose rows each bring a new image, so the image ID table and the product log grow by a row per
+// product. Usage: update_bench [rows] [full]. Prints the job's total time against rows x 5 ms, the longest
+// stall of the user-interface thread (a 5 ms timer on that thread records the largest gap between its ticks)
+// and the time the job's hand-overs spent on that thread. Targets: at most 1.2 x (the full update 1.25 x), no
+// stall over 50 ms.
 #include "app/ui/Startup.h"
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
@@ -16,8 +19,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
@@ -25,7 +32,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("CORVALENT_NO_STYLE", "1");
     QApplication application(argc, argv);
-    constexpr int rows = 1000;
+    const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    const bool full = argc > 2 && std::strcmp(argv[2], "full") == 0;
     const int latencyMs
         = qEnvironmentVariableIsSet("BENCH_LATENCY_MS") ? qEnvironmentVariableIntValue("BENCH_LATENCY_MS") : 5;
 
@@ -46,6 +54,8 @@ int main(int argc, char** argv)
         row[4] = QStringLiteral("%1,95").arg(n % 90);
         row[5] = QString::number(n % 80);
         row[7] = p.name;
+        if (full)
+            row[10] = QStringLiteral("http://cdn.test/images/%1.jpg").arg(n);
         table.append(row);
     }
     folder.writeTable(QStringLiteral("settings/wc_data.csv"), table);
@@ -78,7 +88,8 @@ int main(int argc, char** argv)
                          failed = bad;
                          loop.quit();
                      });
-    QAction* start = main->findChild<QAction*>(QStringLiteral("UpdateArticleStock1"));
+    main->hooks().getOrders = [] {}; // the full update's order poll is not what is measured
+    QAction* start = main->findChild<QAction*>(full ? QStringLiteral("CheckState1") : QStringLiteral("UpdateArticleStock1"));
     platform::UiBridge::resetTotals();
     ticker.start();
     sinceTick.start();
@@ -104,6 +115,8 @@ int main(int argc, char** argv)
     for (int n = 1; n <= rows; ++n) {
         shop::ShopCall call = *shop::shopCall(shop::RequestKind::UpdateProduct, QString::number(n));
         call.body = shop::JsonObject().add("manage_stock", "true").add("stock_quantity", "7").add("price", "1.95");
+        if (full)
+            call.body->add("name", QStringLiteral("Product %1").arg(n)).add("description", "<p>text</p>");
         if (!bare.send(call))
             return 1;
     }
@@ -112,7 +125,8 @@ int main(int argc, char** argv)
     const double floorMs = rows * double(latencyMs);
     const double ratio = totalMs / floorMs;
     const double stallMs = (longestGapNs / 1e6) - 5.0; // beyond the timer's own interval
-    std::printf("%d rows: %d updated, %d failed, %d requests, %d connection(s)\n", rows, succeeded, failed, jobRequests,
+    std::printf("%s, %d rows: %d updated, %d failed, %d requests, %d connection(s)\n",
+                full ? "full update" : "stock and pricing", rows, succeeded, failed, jobRequests,
                 jobConnections);
     std::printf("job total: %.0f ms = %.3f x %d x %d ms\n", totalMs, ratio, rows, latencyMs);
     std::printf("bare updates without the job: %.0f ms = %.3f x (the job adds %.2f ms per row)\n", bareMs,
@@ -122,7 +136,12 @@ int main(int argc, char** argv)
                 stallMs, static_cast<long long>(steps.steps), steps.nanoseconds / 1e6,
                 100.0 * steps.nanoseconds / 1e6 / totalMs, steps.longestNanoseconds / 1e6);
     std::printf("status: \"%s\"\n", qPrintable(main->statusText()));
-    const bool met = succeeded == rows && ratio <= 1.2 && stallMs <= 50.0;
-    std::printf("targets (<= 1.2 x, no stall over 50 ms): %s\n", met ? "met" : "missed");
+    const double target = full ? 1.25 : 1.2;
+    const bool met = succeeded == rows && ratio <= target && stallMs <= 50.0;
+    std::printf("targets (<= %.2f x, no stall over 50 ms): %s\n", target, met ? "met" : "missed");
+    if (full)
+        std::printf("image ID table %lld bytes, product log %lld bytes\n",
+                    static_cast<long long>(QFileInfo(folder.file("settings/db/images_id.csv")).size()),
+                    static_cast<long long>(QFileInfo(folder.file("settings/db/product_log.csv")).size()));
     return succeeded == rows ? 0 : 1;
 }

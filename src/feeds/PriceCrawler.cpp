@@ -65,13 +65,13 @@ platform::Result<void> PriceCrawler::setCrawled(const QString& text)
 
 void PriceCrawler::resetFields()
 {
-    // Zero in the user's own number form, so that clearing the fields never raises a number error.
+    // Zero in the user's own number form. Clearing the fields raises no error box: a Sum that is no number
+    // is reported by the next crawl that needs it.
     const QString zero = QStringLiteral("0") + m_feed.priceTable().numbers().decimalSeparator() + QStringLiteral("00");
     m_fields.sku.clear();
     m_fields.ean.clear();
     m_fields.oldPrice = zero;
-    if (platform::Result<void> set = setCrawled(zero); !set)
-        emit m_feed.errorRaised(set.message());
+    (void)setCrawled(zero);
 }
 
 QString PriceCrawler::lookupEan(const QString& sku) const
@@ -250,7 +250,7 @@ void PriceCrawler::runBulk()
     }
     if (unchanged > 0)
         UiBridge::call([&] {
-            m_feed.setStatus(QStringLiteral("checking %1 out of %2; %3 not crawled, see the log")
+            m_feed.setStatus(QStringLiteral("checking %1 out of %2; %3 not updated, see the log")
                                  .arg(done)
                                  .arg(maximum)
                                  .arg(unchanged));

@@ -82,7 +82,7 @@ void PriceTable::updateStockAndPrices(const platform::StringGrid& products)
 {
     const SkuIndex index(products, ProductColumn::Sku);
     for (int row = 1; row < m_grid.rowCount(); ++row) {
-        const int product = index.first(m_grid.cell(SkuColumn, row));
+        const int product = index.first(m_grid.cellRow(row).utf8(SkuColumn));
         m_grid.setCell(StockColumn, row, products.cell(ProductColumn::Stock, product));
         m_grid.setCell(PriceColumn, row, products.cell(ProductColumn::Price, product));
     }
@@ -94,7 +94,7 @@ int PriceTable::matchBestPricing(const platform::StringGrid& bestPrices, const Q
     int changed = 0;
     for (int line = 1; line < bestPrices.rowCount(); ++line) {
         const QString best = bestPrices.cell(1, line);
-        for (int row : index.rows(bestPrices.cell(0, line))) {
+        for (int row = index.first(bestPrices.cellRow(line).utf8(0)); row >= 0; row = index.next(row)) {
             if (m_grid.cell(BestColumn, row) == best)
                 continue;
             m_grid.setCell(BestColumn, row, best);
@@ -114,7 +114,7 @@ void PriceTable::matchMinimalPrices(const platform::StringGrid& stockFeed, const
         const QString price = stockFeed.cell(1, line);
         const QString stock = stockFeed.cell(2, line);
         const QString minimum = stockFeed.cell(3, line);
-        for (int row : index.rows(stockFeed.cell(0, line))) {
+        for (int row = index.first(stockFeed.cellRow(line).utf8(0)); row >= 0; row = index.next(row)) {
             // A change of price alone is no reason: the price follows the product table.
             if (m_grid.cell(StockColumn, row) == stock && m_grid.cell(MinimumColumn, row) == minimum)
                 continue;

@@ -1,9 +1,12 @@
 #include "feeds/StockImport.h"
 
 #include "feeds/SkuIndex.h"
+#include "platform/CellRow.h"
 #include "platform/StringGrid.h"
 #include "table/ProductColumn.h"
 #include "table/ProductTable.h"
+
+#include <vector>
 
 namespace ProductColumn = table::ProductColumn;
 
@@ -16,18 +19,39 @@ StockApply applyStockFeed(const platform::StringGrid& feed, ProductTable& produc
 {
     StockApply result;
     platform::StringGrid& grid = products.grid();
-    const SkuIndex index(grid, ProductColumn::Sku);
+    // The index holds the prices and stocks as they were, so that an unchanged line reads no product row;
+    // a row this feed has already changed is compared with the table itself.
+    const SkuIndex index(grid, ProductColumn::Sku, {ProductColumn::Price, ProductColumn::Stock});
+    std::vector<bool> changed(static_cast<size_t>(std::max(grid.rowCount(), 0)), false);
     result.feedProducts = std::max(feed.rowCount() - 1, 0);
     for (int line = 1; line < feed.rowCount(); ++line) {
-        const QString sku = feed.cell(0, line);
-        const QList<int>& rows = index.rows(sku);
-        if (rows.isEmpty())
+        // Compared as the UTF-8 the grids hold, so that an unchanged line costs no text conversion.
+        const platform::CellRow& feedLine = feed.cellRow(line);
+        int row = index.first(feedLine.utf8(0));
+        if (row < 0)
             continue;
-        const QString price = feed.cell(1, line);
-        const QString stock = feed.cell(2, line);
-        for (int row : rows) {
-            if (grid.cell(ProductColumn::Price, row) == price && grid.cell(ProductColumn::Stock, row) == stock)
-                continue;
+        const QByteArrayView priceUtf8 = feedLine.utf8(1);
+        const QByteArrayView stockUtf8 = feedLine.utf8(2);
+        bool decoded = false;
+        QString sku;
+        QString price;
+        QString stock;
+        for (; row >= 0; row = index.next(row)) {
+            if (!changed[static_cast<size_t>(row)]) {
+                if (index.copied(row, 0) == priceUtf8 && index.copied(row, 1) == stockUtf8)
+                    continue;
+            } else {
+                const platform::CellRow& product = grid.cellRow(row);
+                if (product.utf8(ProductColumn::Price) == priceUtf8 && product.utf8(ProductColumn::Stock) == stockUtf8)
+                    continue;
+            }
+            changed[static_cast<size_t>(row)] = true;
+            if (!decoded) {
+                decoded = true;
+                sku = feedLine.cell(0);
+                price = feedLine.cell(1);
+                stock = feedLine.cell(2);
+            }
             if (updatePricing)
                 grid.setCell(ProductColumn::Price, row, price);
             grid.setCell(ProductColumn::Stock, row, stock);

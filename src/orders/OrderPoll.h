@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace orders {
 
@@ -47,6 +50,9 @@ struct OrderPollOutcome {
 // Paging ends at a short page or at a page whose completed orders are all logged already; a first poll
 // (an empty log) takes only the first page. The first failure of the list, of an order or of writing a
 // file ends the poll and is shown; an upload failure is shown and the poll goes on.
+// The steps overlap: while the user-interface thread writes, logs and saves one order, the poll already
+// requests the next, and the uploads run on a thread of their own. An order is written only once the
+// one before it is logged, so a failure still ends the poll before any later order is written.
 class OrderPoll {
 public:
     static constexpr int PageSize = 100;
@@ -63,15 +69,29 @@ public:
     static QString exportFilePath(const QString& exportPath, const QString& fileName);
 
 private:
-    struct Exported;
-    bool exportOrder(const QString& id, OrderPollOutcome& outcome);
+    struct Prepared;
+    class Commits;
+    class Uploads;
+    void pollPages(bool firstPoll);
+    bool exportOrder(const QString& id);
+    std::optional<Prepared> prepare(const QString& id, QString& failure);
+    bool commit(const Prepared& order);
     bool onUi(const std::function<void()>& step);
+    void stopFor(const QString& reason);
+    void note(const QString& message);
+    bool stopped();
+    void readOrderShop(); // user-interface thread
 
     OrderPollLinks m_links;
     class KeptHeaders;
     std::unique_ptr<KeptHeaders> m_transport;
     std::unique_ptr<shop::ShopRequest> m_listRequest;
+    shop::ShopSettings m_orderShop;
     std::unique_ptr<shop::ShopRequest> m_orderRequest;
+    std::unique_ptr<Commits> m_commits;
+    std::unique_ptr<Uploads> m_uploads;
+    std::mutex m_mutex; // the outcome: the poll's thread, the user-interface thread and the uploads change it
+    OrderPollOutcome m_outcome;
 };
 
 } // namespace orders

@@ -16,7 +16,6 @@ OrderPollJob* OrderPollJob::start(OrderPollLinks links, std::function<void(const
         return nullptr;
     auto* job = new OrderPollJob(std::move(links), std::move(ended));
     connect(job, &QThread::finished, job, [job] {
-        pollRunning = false;
         if (job->m_ended)
             job->m_ended(job->m_outcome);
         job->deleteLater();
@@ -40,8 +39,13 @@ OrderPollJob::OrderPollJob(OrderPollLinks links, std::function<void(const OrderP
 
 void OrderPollJob::run()
 {
-    OrderPoll poll(m_links);
-    m_outcome = poll.run();
+    {
+        OrderPoll poll(m_links);
+        m_outcome = poll.run();
+    }
+    // Here rather than once the user-interface thread learns that the thread ended: a start in between
+    // (the end of a full update) must not be ignored.
+    pollRunning = false;
 }
 
 } // namespace orders

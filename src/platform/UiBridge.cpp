@@ -4,14 +4,30 @@
 #include <QMetaObject>
 #include <QThread>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace platform {
 
 namespace {
 std::atomic<bool> stopFlag{false};
+std::atomic<int> runCount{0};
 std::atomic<qint64> stepCount{0};
 std::atomic<qint64> stepNanoseconds{0};
 std::atomic<qint64> longestStep{0};
+
+// Every hand-over waits on one condition: a step that ended, or the stop flag, wakes the workers.
+std::mutex handOverMutex;
+std::condition_variable handOverChanged;
+
+// One step handed over. A worker that gave up (the program is closing) leaves it Abandoned, and the
+// user-interface thread then never runs it: its captures may be gone with the worker's stack.
+struct HandOver {
+    enum class State { Pending, Running, Done, Abandoned };
+    State state = State::Pending;
+    bool ran = false;
+};
 
 void countStep(std::chrono::steady_clock::time_point start)
 {
@@ -35,21 +51,39 @@ bool UiBridge::call(const std::function<void()>& step)
         step();
         return true;
     }
-    // A blocking queued call: the step runs in the user-interface thread's event loop and this thread
-    // waits. The stop check inside the step keeps a closing program from running late steps.
-    bool ran = false;
+    // The step runs in the user-interface thread's event loop while this thread waits for it to end, or
+    // for the stop flag: a closing program's user-interface thread need not turn its loop for a job to end.
+    auto handOver = std::make_shared<HandOver>();
+    const std::function<void()>* pending = &step;
     QMetaObject::invokeMethod(
         app,
-        [&] {
-            if (stopFlag.load())
-                return;
+        [handOver, pending] {
+            {
+                std::lock_guard lock(handOverMutex);
+                if (handOver->state != HandOver::State::Pending || stopFlag.load()) {
+                    handOver->state = HandOver::State::Done;
+                    handOverChanged.notify_all();
+                    return;
+                }
+                handOver->state = HandOver::State::Running;
+            }
             const auto start = std::chrono::steady_clock::now();
-            step();
-            ran = true;
+            (*pending)();
             countStep(start);
+            std::lock_guard lock(handOverMutex);
+            handOver->state = HandOver::State::Done;
+            handOver->ran = true;
+            handOverChanged.notify_all();
         },
-        Qt::BlockingQueuedConnection);
-    return ran;
+        Qt::QueuedConnection);
+    std::unique_lock lock(handOverMutex);
+    handOverChanged.wait(lock, [&] {
+        return handOver->state == HandOver::State::Done
+            || (handOver->state == HandOver::State::Pending && stopFlag.load());
+    });
+    if (handOver->state == HandOver::State::Pending)
+        handOver->state = HandOver::State::Abandoned; // read only under the lock, so never run now
+    return handOver->ran;
 }
 
 bool UiBridge::stopping()
@@ -59,12 +93,21 @@ bool UiBridge::stopping()
 
 void UiBridge::requestStop()
 {
+    // Under the lock, so that no worker misses the wake-up between its look at the flag and its wait.
+    std::lock_guard lock(handOverMutex);
     stopFlag.store(true);
+    handOverChanged.notify_all();
 }
 
 void UiBridge::reset()
 {
     stopFlag.store(false);
+    ++runCount;
+}
+
+int UiBridge::run()
+{
+    return runCount.load();
 }
 
 UiBridge::Totals UiBridge::totals()

@@ -17,7 +17,9 @@ public:
     // The stop flag every transfer and job checks.
     static bool stopping();
     static void requestStop();
-    static void reset(); // tests
+    static void reset(); // a new run of the program (tests start several)
+    // Which run this is: a step queued in one run (a job's end) does nothing in a later one.
+    static int run();
 
     // How long handed-over steps kept the user-interface thread (measurements; cheap to keep).
     struct Totals {

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace shop {
 
 namespace {
@@ -53,6 +55,116 @@ LocalLogTable::LocalLogTable(const QString& relativePath, int keyColumn, int val
     connect(&m_grid, &QAbstractItemModel::layoutChanged, this, changed);
 }
 
+LocalLogTable::~LocalLogTable()
+{
+    if (m_saveTimer)
+        m_saveTimer->stop();
+    collectWrite();
+    if (m_savePending)
+        (void)save(Save::Automatic); // the program is ending: nobody is left to tell
+}
+
+platform::Result<void> LocalLogTable::saveSoon()
+{
+    m_savePending = true;
+    if (m_writing.valid() && m_writing.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        collectWrite();
+    if (!m_writing.valid() && (!m_lastWrite.isValid() || m_lastWrite.elapsed() >= SaveIntervalMs)) {
+        if (platform::Result<void> started = startWrite(); !started)
+            return started;
+    } else {
+        armTimer();
+    }
+    if (std::optional<platform::Error> failure = takeFailure())
+        return *failure;
+    return platform::success();
+}
+
+platform::Result<void> LocalLogTable::flush()
+{
+    if (m_saveTimer)
+        m_saveTimer->stop();
+    collectWrite();
+    platform::Result<void> saved = platform::success();
+    if (m_savePending) {
+        saved = save(Save::Automatic);
+        if (saved)
+            m_savePending = false;
+    }
+    if (std::optional<platform::Error> failure = takeFailure(); failure && saved)
+        saved = *failure;
+    return saved;
+}
+
+platform::Result<void> LocalLogTable::startWrite()
+{
+    if (automaticSaveRefused())
+        return save(Save::Automatic); // says why
+    m_savePending = false;
+    m_lastWrite.start();
+    if (!m_unsaved && QFile::exists(filePath()))
+        return platform::success();
+    platform::CsvRows rows;
+    rows.reserve(static_cast<std::size_t>(m_grid.rowCount()));
+    for (int row = 0; row < m_grid.rowCount(); ++row)
+        rows.push_back(m_grid.cellRow(row));
+    m_unsaved = false; // a change from now on makes it true again
+    m_writing = std::async(std::launch::async, [this, path = filePath(), rows = std::move(rows),
+                                                   columns = m_grid.colCount()] {
+        platform::Result<void> written = platform::saveCsv(path, rows, columns);
+        // Collected on this object's thread; the destructor waits for the write, so the object lives on.
+        QMetaObject::invokeMethod(this, [this] { collectWrite(); }, Qt::QueuedConnection);
+        return written;
+    });
+    return platform::success();
+}
+
+void LocalLogTable::collectWrite()
+{
+    if (!m_writing.valid())
+        return;
+    const platform::Result<void> written = m_writing.get();
+    if (written) {
+        m_loadFailed = false; // the file now holds what the table showed
+    } else {
+        m_writeFailure = written.error();
+        m_unsaved = true;
+        m_savePending = true;
+    }
+    if (m_savePending)
+        armTimer();
+}
+
+void LocalLogTable::armTimer()
+{
+    if (!m_saveTimer) {
+        m_saveTimer = new QTimer(this);
+        m_saveTimer->setSingleShot(true);
+        connect(m_saveTimer, &QTimer::timeout, this, [this] {
+            if (m_writing.valid()) {
+                if (m_writing.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                    return; // its end arms the timer again while a change is pending
+                collectWrite();
+            }
+            if (!m_savePending)
+                return;
+            if (platform::Result<void> started = startWrite(); !started)
+                m_writeFailure = started.error();
+        });
+    }
+    if (!m_saveTimer->isActive()) {
+        const qint64 since = m_lastWrite.isValid() ? m_lastWrite.elapsed() : SaveIntervalMs;
+        m_saveTimer->start(static_cast<int>(std::max<qint64>(0, SaveIntervalMs - since)));
+    }
+}
+
+std::optional<platform::Error> LocalLogTable::takeFailure()
+{
+    std::optional<platform::Error> failure = std::move(m_writeFailure);
+    m_writeFailure.reset();
+    return failure;
+}
+
 QString LocalLogTable::filePath() const
 {
     return platform::ProgramFolder::file(m_relativePath);
@@ -60,6 +172,7 @@ QString LocalLogTable::filePath() const
 
 platform::Result<void> LocalLogTable::load()
 {
+    collectWrite();
     platform::Result<void> loaded = m_grid.loadFromCSV(filePath(), ',');
     m_loadFailed = !loaded.ok();
     m_unsaved = !loaded.ok();
@@ -73,6 +186,7 @@ bool LocalLogTable::automaticSaveRefused() const
 
 platform::Result<void> LocalLogTable::save(Save kind)
 {
+    collectWrite(); // an older table written after this one would replace it
     if (kind == Save::Automatic && automaticSaveRefused()) {
         return platform::Error{
             QStringLiteral("\"%1\" could not be read at start-up, so it is not overwritten. Save it from its "
@@ -86,6 +200,7 @@ platform::Result<void> LocalLogTable::save(Save kind)
         return platform::success();
     platform::Result<void> saved = m_grid.saveToCSV(filePath());
     if (saved.ok()) {
+        m_writeFailure.reset(); // an earlier write's failure is mended by this one
         m_loadFailed = false; // the file now holds what the table shows
         m_unsaved = false;
     }

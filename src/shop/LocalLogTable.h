@@ -4,8 +4,12 @@
 #include "platform/StringGrid.h"
 #include "shop/KeyIndex.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <QStringList>
+#include <future>
+#include <optional>
 
 namespace shop {
 
@@ -29,6 +33,8 @@ public:
 
     // relativePath: the file under the program folder; key and value: the columns a lookup uses.
     LocalLogTable(const QString& relativePath, int keyColumn, int valueColumn, QObject* parent = nullptr);
+    // Waits for a write under way and writes what saveSoon left pending.
+    ~LocalLogTable() override;
 
     platform::StringGrid& grid() { return m_grid; }
     const platform::StringGrid& grid() const { return m_grid; }
@@ -42,6 +48,19 @@ public:
     platform::Result<void> save(Save kind);
     // True while an automatic save would be refused.
     bool automaticSaveRefused() const;
+
+    // The automatic save of the jobs after every row: writing the whole file for every row would make a
+    // job's time grow with the square of its rows, so the file is written at most once a second, and a
+    // change not yet written is written a second after it at the latest (a crash loses no more than that,
+    // and never the file, which is replaced atomically). The user-interface thread only copies the cells;
+    // a worker writes them, so a slow disk never holds the window. Returns the failure of a write since the
+    // last call (or the refusal of this one); a change that was not written stays in memory and pending.
+    platform::Result<void> saveSoon();
+    // Waits for a write under way and writes at once what saveSoon left pending; the failure of that or of
+    // a write since the last call.
+    platform::Result<void> flush();
+    // The least time between two writes of saveSoon.
+    static constexpr int SaveIntervalMs = 1000;
 
     // The value column of the first row whose key column equals key; empty text when there is none.
     QString valueOf(const QString& key) const;
@@ -57,7 +76,19 @@ protected:
     void emptyCells(int rowsLeft);
 
 private:
+    // Starts the worker's write of the table as it stands; a refusal comes back at once.
+    platform::Result<void> startWrite();
+    // Takes the outcome of the worker's write, waiting for it when it still runs.
+    void collectWrite();
+    void armTimer();
+    std::optional<platform::Error> takeFailure();
+
     QString m_relativePath;
+    QTimer* m_saveTimer = nullptr;
+    QElapsedTimer m_lastWrite;
+    bool m_savePending = false; // a change saveSoon has not handed to a write yet
+    std::future<platform::Result<void>> m_writing; // valid from a worker's write until collected
+    std::optional<platform::Error> m_writeFailure; // of a worker's write, until a caller is told
     int m_keyColumn;
     int m_valueColumn;
     bool m_loadFailed = false;

@@ -17,6 +17,16 @@ void saveTableAndLog(const ProductJobLinks& links)
         platform::Dialogs::current().error(nullptr, saved.message());
 }
 
+// The image ID table writes at most once a second while a job runs; at its end the rest goes to disk, and
+// a table that cannot be written is said.
+void flushImageIds(const ProductJobLinks& links)
+{
+    if (!links.flushImageIds)
+        return;
+    if (platform::Result<void> saved = links.flushImageIds(); !saved)
+        platform::Dialogs::current().error(nullptr, saved.message());
+}
+
 } // namespace
 
 table::JobSpec productJobSpec(ProductJobKind kind, const ProductJobLinks& links)
@@ -27,6 +37,13 @@ table::JobSpec productJobSpec(ProductJobKind kind, const ProductJobLinks& links)
     spec.makeOperation = [operations, kind](bool stockAndPricingOnly) {
         return operations ? operations(kind, stockAndPricingOnly) : table::RowOperation();
     };
+    if (RestEventLog* log = links.eventLog) {
+        // With "Log Events" ticked, every failed row says why in the event log.
+        spec.rowFailed = [log](const QString& sku, const QString& reason) {
+            if (log->enabled())
+                log->append(QStringLiteral("Failed: %1: %2").arg(sku.isEmpty() ? QStringLiteral("(no SKU)") : sku, reason));
+        };
+    }
     switch (kind) {
     case ProductJobKind::Insert:
         spec.className = QStringLiteral("thread3");
@@ -51,6 +68,7 @@ table::JobSpec productJobSpec(ProductJobKind kind, const ProductJobLinks& links)
         spec.stockAndPricingOnly = true;
         spec.lockTable = true;
         spec.rows = table::RowChoice::TickedWithId;
+        spec.end = [links](const table::JobOutcome&) { flushImageIds(links); };
         break;
     case ProductJobKind::FullUpdate:
         spec.className = QStringLiteral("thread8");
@@ -60,7 +78,10 @@ table::JobSpec productJobSpec(ProductJobKind kind, const ProductJobLinks& links)
         spec.lockTable = true;
         spec.rows = table::RowChoice::TickedWithId;
         // "Get orders", also when no row was taken.
-        spec.end = [main](const table::JobOutcome&) { main->getOrders(); };
+        spec.end = [links, main](const table::JobOutcome&) {
+            flushImageIds(links);
+            main->getOrders();
+        };
         break;
     case ProductJobKind::Delete:
         spec.className = QStringLiteral("thread5");
@@ -84,6 +105,7 @@ table::JobSpec productJobSpec(ProductJobKind kind, const ProductJobLinks& links)
         spec.stockAndPricingOnly = true;
         spec.rows = table::RowChoice::RecentlyChanged;
         spec.end = [links](const table::JobOutcome& outcome) {
+            flushImageIds(links);
             if (!links.autoUpdateRunning || !links.autoUpdateRunning())
                 return;
             // The automatic update runs on: say so, and keep the busy indicator going. Failed rows of this
@@ -93,6 +115,8 @@ table::JobSpec productJobSpec(ProductJobKind kind, const ProductJobLinks& links)
                 text += QLatin1Char(' ') + table::summaryText(QStringLiteral("Updated"), outcome);
             if (!outcome.stoppedFor.isEmpty())
                 text += QLatin1Char(' ') + table::stoppedText(outcome);
+            else if (!outcome.firstFailure.isEmpty())
+                text += QLatin1Char(' ') + table::firstFailureText(outcome);
             links.main->setStatusText(text);
             links.main->setBusy(true);
         };

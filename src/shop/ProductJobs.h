@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "shop/RestEventLog.h"
 #include "table/ProductJob.h"
 
 #include <functional>
@@ -34,6 +35,10 @@ struct ProductJobLinks {
     std::function<platform::Result<void>()> saveProductLog;
     // True while the stock feed's automatic update runs; empty: it never runs.
     std::function<bool()> autoUpdateRunning;
+    // Writes what the image ID table has not written yet (settings/db/images_id.csv).
+    std::function<platform::Result<void>()> flushImageIds;
+    // Every failed row's SKU and reason go here while "Log Events" is ticked; may be empty.
+    RestEventLog* eventLog = nullptr;
 };
 
 // The status text "Update Changes" leaves on screen while the automatic update runs.

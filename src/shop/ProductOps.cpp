@@ -212,8 +212,9 @@ Result<void> ProductOps::SyncProductRow(RowId row)
 
     // What the answer taught, the stamp, the tick and the save go to the user-interface thread in one step.
     // The image ID table is saved after every row, whatever happened: the update may have added media ids, and
-    // a program closed mid-job must not lose them. A failed save leaves them in memory for the next one and
-    // is reported with the row, so the operator learns of it while the job runs.
+    // a program closed mid-job must not lose them. The save writes the file at most once a second; a failed
+    // one leaves them in memory for the next and is reported with the row, so the operator learns of it while
+    // the job runs.
     Result<void> outcome = update ? success() : Result<void>(update.error());
     const QString stamp = update ? stampNow() : QString();
     handed = onUi([&] {
@@ -225,7 +226,7 @@ Result<void> ProductOps::SyncProductRow(RowId row)
             grid.setCellById(row, 0, stamp);
             grid.setTickedById(row, true);
         }
-        if (const Result<void> saved = m_context.imageIds->save(LocalLogTable::Save::Automatic); !saved)
+        if (const Result<void> saved = m_context.imageIds->saveSoon(); !saved)
             outcome = imageIdsNotSaved(outcome, saved.error());
     });
     if (!handed)

@@ -235,6 +235,15 @@ void ShopLists::clearTable(ShopListKind kind)
     m_incomplete[indexOf(kind)] = false;
 }
 
+QStringList ShopLists::attributeNames() const
+{
+    const platform::StringGrid& attributes = table(ShopListKind::Attributes);
+    QStringList names;
+    for (int r = 0; r < attributes.rowCount(); ++r)
+        names.append(attributes.cell(0, r));
+    return names;
+}
+
 bool ShopLists::attributeExists(const QString& name) const
 {
     const platform::StringGrid& t = table(ShopListKind::Attributes);

@@ -81,6 +81,8 @@ public:
     // One empty row, and complete again (the shop reset empties the lists this way before it saves).
     void clearTable(ShopListKind kind);
 
+    // Column 0 of the attribute table, top row first (the product table shades these columns).
+    QStringList attributeNames() const;
     // Whether column 0 of some attribute row is exactly the name.
     bool attributeExists(const QString& name) const;
     // The product-table columns from 6 on that a new attribute may be made of: named, not one of the

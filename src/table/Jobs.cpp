@@ -2,7 +2,6 @@
 
 #include "platform/UiBridge.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QList>
 #include <QPointer>
@@ -50,12 +49,11 @@ bool Jobs::stopAll(int timeoutMs)
     for (const QPointer<QThread>& job : jobs())
         if (job)
             job->requestInterruption();
+    // A job waiting in a hand-over gives up at the stop flag, so nothing here has to answer it.
     QDeadlineTimer deadline(timeoutMs);
-    while (running() > 0 && !deadline.hasExpired()) {
-        // A job waiting in a hand-over needs this thread to take the call (which runs nothing now).
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
+    for (const QPointer<QThread>& job : jobs())
+        if (job)
+            job->wait(deadline);
     return running() == 0;
 }
 

@@ -15,9 +15,8 @@ public:
     static int running();
     // True while a job of that object name (its worker class, "thread10") runs.
     static bool running(const QString& objectName);
-    // Sets the stop flag and lets the user-interface thread answer the jobs' pending hand-overs (which
-    // then run nothing) until every job has ended or timeoutMs passed. User-interface thread only.
-    // True when no job is left.
+    // Sets the stop flag (every hand-over then gives up at once) and waits until every job has ended or
+    // timeoutMs passed. User-interface thread only. True when no job is left.
     static bool stopAll(int timeoutMs);
 };
 

@@ -4,6 +4,7 @@
 #include "platform/UiBridge.h"
 #include "table/Jobs.h"
 #include "table/MainForm.h"
+#include "table/ProductColumn.h"
 #include "table/ProductTable.h"
 
 #include <QtGlobal>
@@ -64,6 +65,13 @@ QString summaryText(const QString& verb, const JobOutcome& outcome)
         .arg(outcome.succeeded)
         .arg(outcome.succeeded == 1 ? QStringLiteral("product") : QStringLiteral("products"))
         .arg(outcome.failed);
+}
+
+QString firstFailureText(const JobOutcome& outcome)
+{
+    if (outcome.firstFailure.isEmpty())
+        return {};
+    return QStringLiteral("First failure: %1").arg(outcome.firstFailure);
 }
 
 QString stoppedText(const JobOutcome& outcome)
@@ -127,7 +135,13 @@ bool ProductJob::tableLocked()
 ProductJob* ProductJob::launch(MainForm& main, JobSpec spec)
 {
     auto* job = new ProductJob(main, std::move(spec));
-    connect(job, &QThread::finished, job, &QObject::deleteLater);
+    // The end runs on the user-interface thread once the worker has finished: an error box there may open
+    // its own event loop without a worker waiting on it.
+    connect(job, &QThread::finished, job, [job, run = platform::UiBridge::run()] {
+        if (platform::UiBridge::run() == run)
+            job->finish();
+        job->deleteLater();
+    });
     Jobs::track(job);
     job->start();
     return job;
@@ -196,11 +210,10 @@ ProductJob::Found ProductJob::next(platform::StringGrid::RowId& row, bool countD
 
 void ProductJob::run()
 {
-    JobOutcome outcome;
-    if (!begin()) {
-        finish(outcome, false);
-        return;
-    }
+    JobOutcome& outcome = m_outcome;
+    if (!begin())
+        return; // the program is closing: nothing was shown, nothing to restore
+    m_begun = true;
     const void* grid = &m_main.productTable().grid();
     RowOperation operation = m_spec.makeOperation ? m_spec.makeOperation(m_mode) : RowOperation();
     bool countDone = false;
@@ -220,10 +233,19 @@ void ProductJob::run()
         const platform::Result<void> done
             = operation ? operation(row) : platform::Error{QStringLiteral("No row operation.")};
         RowClaims::release(grid, row);
-        if (done)
+        if (done) {
             ++outcome.succeeded;
-        else
+        } else {
             ++outcome.failed;
+            // The reason is shown with the row's SKU; a row deleted meanwhile has none to show.
+            QString sku;
+            platform::UiBridge::call([&] { sku = m_main.productTable().grid().cellById(row, ProductColumn::Sku); });
+            if (outcome.firstFailure.isEmpty())
+                outcome.firstFailure = (sku.isEmpty() ? QStringLiteral("(no SKU)") : sku) + QStringLiteral(": ")
+                    + done.message();
+            if (m_spec.rowFailed)
+                m_spec.rowFailed(sku, done.message());
+        }
         countDone = m_spec.lockTable;
         unanswered = !done && platform::noAnswer(done.error()) ? unanswered + 1 : 0;
         if (unanswered >= NoAnswerLimit) {
@@ -234,29 +256,28 @@ void ProductJob::run()
         }
     }
     operation = {}; // its shop session ends on this thread
-    finish(outcome, true);
-}
-
-void ProductJob::finish(const JobOutcome& outcome, bool begun)
-{
-    if (!begun)
-        return; // the program is closing: nothing was shown, nothing to restore
     --activeJobs;
     if (m_spec.lockTable)
         --lockingJobs;
-    platform::UiBridge::call([&] {
-        if (m_spec.lockTable && lockingJobs.load() == 0)
-            m_main.setTableLocked(false);
-        m_main.setBusy(activeJobs.load() > 0);
-        // Failures stay visible: the summary stays on screen until the next status text.
-        QString status = summaryText(m_spec.doneVerb, outcome);
-        if (!outcome.stoppedFor.isEmpty())
-            status += QLatin1Char(' ') + stoppedText(outcome);
-        m_main.setStatusText(status);
-        if (m_spec.end)
-            m_spec.end(outcome);
-        emit JobEvents::instance()->jobEnded(m_spec.className, outcome.succeeded, outcome.failed);
-    });
+}
+
+void ProductJob::finish()
+{
+    if (!m_begun || platform::UiBridge::stopping())
+        return; // nothing was shown, or the windows are going
+    if (m_spec.lockTable && lockingJobs.load() == 0)
+        m_main.setTableLocked(false);
+    m_main.setBusy(activeJobs.load() > 0);
+    // Failures stay visible: the summary stays on screen until the next status text.
+    QString status = summaryText(m_spec.doneVerb, m_outcome);
+    if (!m_outcome.stoppedFor.isEmpty())
+        status += QLatin1Char(' ') + stoppedText(m_outcome);
+    else if (!m_outcome.firstFailure.isEmpty())
+        status += QLatin1Char(' ') + firstFailureText(m_outcome);
+    m_main.setStatusText(status);
+    if (m_spec.end)
+        m_spec.end(m_outcome);
+    emit JobEvents::instance()->jobEnded(m_spec.className, m_outcome.succeeded, m_outcome.failed);
 }
 
 } // namespace table

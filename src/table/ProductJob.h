@@ -41,7 +41,12 @@ struct JobOutcome {
     int failed = 0;
     // Set when the job gave up on a shop that did not answer: why the last row failed.
     QString stoppedFor;
+    // The first row that failed: its SKU and why ("SKU-4: The shop refused ..."); empty when none failed.
+    QString firstFailure;
 };
+
+// What the status line adds when rows failed: the first of them with its reason.
+QString firstFailureText(const JobOutcome& outcome);
 
 // A job gives up after this many rows in a row failed for want of an answer (no connection, a dropped one,
 // a time-out): each such row can take the whole time-out, and a shop that is down would hold the locked
@@ -66,6 +71,8 @@ struct JobSpec {
     // Called once on the worker before the first row, with the job's update mode; the operation it gives
     // is used for every row and destroyed on the worker when the job ends.
     std::function<RowOperation(bool stockAndPricingOnly)> makeOperation;
+    // Called on the worker for every row that failed, with the row's SKU and the reason.
+    std::function<void(const QString& sku, const QString& reason)> rowFailed;
     // The job's own end, on the user-interface thread, after the frame has restored the status controls
     // and shown the summary (saves, the order poll, the automatic-update status).
     std::function<void(const JobOutcome&)> end;
@@ -114,13 +121,17 @@ private:
     enum class Found { Row, Busy, More, End };
     bool begin();
     Found next(platform::StringGrid::RowId& row, bool countDone);
-    void finish(const JobOutcome& outcome, bool begun);
+    // Restores the status controls, shows the summary and runs the job's end: on the user-interface thread,
+    // after the worker has finished.
+    void finish();
 
     MainForm& m_main;
     JobSpec m_spec;
     bool m_mode = true;
     std::vector<platform::StringGrid::RowId> m_rows;
     size_t m_next = 0;
+    bool m_begun = false;
+    JobOutcome m_outcome;
 };
 
 // The rows running jobs are changing right now, shared by all jobs, so two jobs never change one row at

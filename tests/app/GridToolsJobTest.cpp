@@ -12,6 +12,9 @@
 #include "tools/ui/TForm8.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -109,6 +112,41 @@ TEST_F(GridToolsOnTheProgram, TheGridOptionsAndClearAllFiltersActOnTheMainTable)
     click("Button3"); // "Clear All Filters"
     EXPECT_EQ(grid().rowCount(), 20);
     EXPECT_EQ(main->productTable().filterClearText(), "(all)");
+}
+
+TEST_F(GridToolsOnTheProgram, ChangedCellsAndAnAddedColumnReachTheTableFileWithItsNextSaveWithoutStamps)
+{
+    const QByteArray before = folder.read("settings/wc_data.csv");
+    form8->show();
+    const QString header = grid().cell(13, 0);
+    const QStringList stamps = [&] {
+        QStringList out;
+        for (int r = 1; r < grid().rowCount(); ++r)
+            out.append(grid().cell(0, r));
+        return out;
+    }();
+    grid().setTicked(1, true);
+    grid().setTicked(2, true);
+    form8->findChild<QComboBox*>("ComboBox1")->setEditText(header);
+    form8->findChild<QRadioButton*>("RadioButton11")->click(); // "Uppercase"
+    form8->findChild<QPushButton*>("Button20")->click();
+    form8->findChild<QLineEdit*>("Edit2")->setText("EAN");
+    form8->findChild<QPushButton*>("Button34")->click(); // the dialog hook answers OK
+    const int columns = grid().colCount();
+    EXPECT_EQ(grid().cell(columns - 1, 0), "EAN");
+    EXPECT_EQ(folder.read("settings/wc_data.csv"), before) << "nothing is saved before the table is";
+
+    ASSERT_TRUE(main->saveProductGrid(false));
+    program.reset();
+    program = std::make_unique<app::Program>(folder.path());
+    main = program->windows().form2;
+    ASSERT_EQ(grid().colCount(), columns);
+    EXPECT_EQ(grid().cell(columns - 1, 0), "EAN");
+    EXPECT_EQ(grid().cell(13, 1), "ROOD");
+    EXPECT_EQ(grid().cell(13, 2), "BLAUW");
+    EXPECT_EQ(grid().cell(13, 3), "Rood");
+    for (int r = 1; r < grid().rowCount(); ++r)
+        EXPECT_EQ(grid().cell(0, r), stamps[r - 1]) << "row " << r;
 }
 
 TEST_F(GridToolsOnTheProgram, CheckAllDuringAJobThatLocksTheTableChangesNoTick)

@@ -7,11 +7,14 @@
 #include "support/ProgramFolderFixture.h"
 #include "table/Jobs.h"
 #include "table/ProductColumn.h"
+#include "table/ProductTable.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -399,6 +402,7 @@ TEST(MainWindowFiles, MenuSaveExportAndRevisionFolder)
 
 #include "table/ui/FindBar.h"
 
+#include <QItemSelectionModel>
 #include <QLineEdit>
 
 namespace {
@@ -424,6 +428,94 @@ TEST(MainWindowSearch, FindBarWalksTheMatchesAndCountsThem)
     EXPECT_EQ(bar->resultText(), QStringLiteral("(11 of 11)"));
     EXPECT_EQ(main->productTable().currentRow(), 19);
     qunsetenv("CORVALENT_NO_STYLE");
+}
+
+TEST_F(MainWindow, TheFindBarNeverMakesTheShopIdCurrent)
+{
+    platform::GridView* view = main->productGridView();
+    grid().setCell(Column::Id, 4, QStringLiteral("77123"));
+    auto* bar = main->findChild<table::FindBar*>("FindBar");
+    main->findChild<QLineEdit*>("FindText")->setText(QStringLiteral("77123"));
+    for (bool highlight : {false, true}) {
+        SCOPED_TRACE(highlight);
+        view->setCurrentCell(Column::Title, 1);
+        bar->findChild<QCheckBox*>()->setChecked(highlight); // "Highlight"
+        bar->findNext();
+        EXPECT_EQ(bar->resultText(), QStringLiteral("(1 of 1)"));
+        EXPECT_EQ(view->currentRow(), 4);
+        EXPECT_NE(view->currentColumn(), Column::Id);
+        EXPECT_NE(main->productTable().currentColumn(), Column::Id);
+        EXPECT_TRUE(view->selectionModel()->isSelected(grid().indexOf(Column::Id, 4))); // the find is shown
+    }
+}
+
+// The main window with the visual style on: what the screen shows.
+class StyledMainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qunsetenv("CORVALENT_NO_STYLE");
+        folder.writeStandardFiles(20);
+        program = std::make_unique<app::Program>(folder.path());
+        main = program->windows().form2;
+        ASSERT_FALSE(qApp->styleSheet().isEmpty());
+        view = main->productGridView();
+        main->resize(1400, 700);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    }
+    void TearDown() override { program.reset(); }
+
+    platform::StringGrid& grid() { return main->productTable().grid(); }
+
+    ProgramFolderFixture folder;
+    std::unique_ptr<app::Program> program;
+    app::TForm2* main = nullptr;
+    platform::GridView* view = nullptr;
+};
+
+TEST_F(StyledMainWindow, TheStatusLabelKeepsItsLargeFont)
+{
+    auto* label = main->findChild<QLabel*>("Label21");
+    label->ensurePolished();
+    EXPECT_EQ(label->font().pixelSize(), 27);
+}
+
+TEST_F(StyledMainWindow, AnAttributeColumnIsShadedInTheHeaderRowToo)
+{
+    const int shaded = Column::attribute(1);
+    const int plain = Column::attribute(2);
+    grid().setCell(shaded, 0, QStringLiteral("Kleur"));
+    grid().setCell(plain, 0, QStringLiteral("Maat"));
+    main->productTable().markFilterColumns({QStringLiteral("Kleur")});
+    view->scrollTo(grid().indexOf(shaded, 1));
+    QHeaderView* header = view->horizontalHeader();
+    const QImage shot = header->grab().toImage();
+    const auto colourOf = [&](int column) {
+        return QColor(shot.pixel(header->sectionViewportPosition(column) + 2, 2));
+    };
+    EXPECT_EQ(colourOf(shaded), table::ProductTable::AttributeColour);
+    EXPECT_NE(colourOf(plain), table::ProductTable::AttributeColour);
+}
+
+TEST_F(StyledMainWindow, TheCurrentRowAndTheRowUnderTheMouseAreHighlighted)
+{
+    ASSERT_TRUE(view->setCurrentCell(Column::Sku, 3));
+    const QRect under = view->visualRect(grid().indexOf(Column::Stock, 7));
+    QMouseEvent move(QEvent::MouseMove, QPointF(under.center()), QPointF(view->viewport()->mapToGlobal(under.center())),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    ASSERT_EQ(view->hoveredRow(), 7);
+    const QImage shot = view->viewport()->grab().toImage();
+    // Beside the short title, away from the cursor's and the mouse's own cells.
+    const auto colourOf = [&](int row) {
+        const QRect cell = view->visualRect(grid().indexOf(Column::Title, row));
+        return QColor(shot.pixel(cell.right() - 3, cell.center().y()));
+    };
+    const QColor plain = colourOf(5);
+    EXPECT_NE(colourOf(3), plain);
+    EXPECT_NE(colourOf(7), plain);
+    EXPECT_NE(colourOf(7), colourOf(3));
 }
 
 } // namespace

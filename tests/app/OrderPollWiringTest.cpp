@@ -73,3 +73,33 @@ TEST(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
     }
     qunsetenv("CORVALENT_NO_STYLE");
 }
+
+TEST(OrderPollWiring, AFailedPollIsShownInTheMainWindowsStatusText)
+{
+    qputenv("CORVALENT_NO_STYLE", "1");
+    fixture::ProgramFolderFixture folder;
+    FakeShop shop;
+    ASSERT_TRUE(shop.start());
+    folder.writeStandardFiles(4);
+    folder.writeLines("settings/settings.qzr",
+                      {shop.baseUrl(), shop.key(), platform::ProtectedValue::protect(shop.secret())});
+    folder.writeLines("order_log.txt", {"1"});
+    shop.addOrder(QJsonObject{{"id", 9}, {"number", "W9"}});
+    shop.addFault(testsupport::ShopFault::of(testsupport::ShopFault::Kind::Status)
+                      .withStatus(503)
+                      .forPath("/wp-json/wc/v2/orders/"));
+    {
+        app::Program program(folder.path());
+        app::TForm2* main = program.windows().form2;
+        main->findChild<QPushButton*>("Button1")->click();
+        ASSERT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !main->statusText().isEmpty(); }, 5000));
+        const QString status = main->statusText();
+        EXPECT_TRUE(status.startsWith("Order export stopped: the list of completed orders failed: "))
+            << status.toStdString();
+        EXPECT_TRUE(status.contains("503")) << status.toStdString();
+        EXPECT_EQ(folder.read("order_log.txt"), "1\r\n");
+        EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
+    }
+    qunsetenv("CORVALENT_NO_STYLE");
+}

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <condition_variable>
@@ -293,12 +294,12 @@ TEST_F(JobFrame, WhileRunningTheStatusShowsTheJobAndTheTableIsLockedWhereTheJobS
     }
 }
 
-TEST_F(JobFrame, FailedRowsAreCountedInTheEndText)
+TEST_F(JobFrame, FailedRowsAreCountedAndTheFirstIsNamedInTheEndText)
 {
     tick({2, 4, 6, 8});
     ops->failing = {"SKU-4", "SKU-8"};
     runJob("UpdateArticleStock1");
-    EXPECT_EQ(label()->text(), "Updated 2 products, 2 failed.");
+    EXPECT_EQ(label()->text(), "Updated 2 products, 2 failed. First failure: SKU-4: The shop refused the request.");
     EXPECT_TRUE(main->statusVisible());
     EXPECT_EQ(main->progressPosition(), 4); // failed rows were processed too
     EXPECT_TRUE(folder.dialogs.errors.isEmpty());
@@ -308,7 +309,7 @@ TEST_F(JobFrame, FailedRowsAreCountedInTheEndText)
     grid().setData(grid().indexOf(0, 6), Qt::Unchecked, Qt::CheckStateRole);
     grid().setData(grid().indexOf(0, 8), Qt::Unchecked, Qt::CheckStateRole);
     runJob("DeleteSelectedProducts1");
-    EXPECT_EQ(label()->text(), "Deleted 0 products, 1 failed.");
+    EXPECT_EQ(label()->text(), "Deleted 0 products, 1 failed. First failure: SKU-2: The shop refused the request.");
 }
 
 TEST_F(JobFrame, TheModeIsSetByTheJobAndFixedForItsRows)
@@ -389,11 +390,12 @@ TEST_F(JobFrame, UpdateChangesWhileTheAutomaticUpdateRunsKeepsItsStatusShown)
 
     ops->failing = {"SKU-4"};
     clickUpdateChanges();
-    EXPECT_EQ(label()->text(), "Auto Update stock & pricing active... Updated 1 product, 1 failed.");
+    EXPECT_EQ(label()->text(), "Auto Update stock & pricing active... Updated 1 product, 1 failed. First failure: SKU-4: "
+                              "The shop refused the request.");
 
     running = false;
     clickUpdateChanges();
-    EXPECT_EQ(label()->text(), "Updated 1 product, 1 failed.");
+    EXPECT_EQ(label()->text(), "Updated 1 product, 1 failed. First failure: SKU-4: The shop refused the request.");
     EXPECT_FALSE(main->busy());
 }
 
@@ -516,6 +518,28 @@ TEST_F(JobFrame, TwoJobsNeverChangeOneRowAtOnceAndTheTableStaysLockedUntilBothEn
     EXPECT_TRUE(ops->overlaps().isEmpty()) << ops->overlaps().join(',').toStdString();
     EXPECT_TRUE(tableEnabled());
     EXPECT_FALSE(main->busy());
+}
+
+TEST_F(JobFrame, TheEndRunsOnTheUserInterfaceThreadAfterTheWorkerHasFinished)
+{
+    tick({1});
+    table::JobSpec spec;
+    spec.className = QStringLiteral("thread7");
+    spec.statusText = QStringLiteral("Updating product info's, please wait...");
+    spec.doneVerb = QStringLiteral("Updated");
+    spec.rows = table::RowChoice::Ticked;
+    spec.makeOperation = [](bool) { return [](platform::StringGrid::RowId) { return platform::success(); }; };
+    QPointer<table::ProductJob> job;
+    bool onUi = false;
+    bool workerFinished = false;
+    spec.end = [&](const table::JobOutcome&) {
+        onUi = QThread::currentThread() == QCoreApplication::instance()->thread();
+        workerFinished = job && job->isFinished();
+    };
+    runToEnd([&] { job = table::ProductJob::launch(*main, spec); });
+    EXPECT_TRUE(onUi);
+    EXPECT_TRUE(workerFinished);
+    EXPECT_EQ(label()->text(), "Updated 1 product, 0 failed.");
 }
 
 TEST_F(JobFrame, ClosingTheProgramMidJobEndsItCleanly)

@@ -3,13 +3,14 @@
 // shop's state, the exact requests, the table's stamps and ids, the saved files and the status texts, and jobs
 // that meet a failing shop or a closing program.
 #include "app/ui/JobStarters.h"
-#include "app/ui/ShopOperations.h"
 #include "app/ui/Startup.h"
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
 #include "platform/HttpClient.h"
+#include "shop/ShopOperations.h"
 #include "shop/ui/TForm10.h"
 #include "shop/ui/TForm11.h"
+#include "shop/ui/TForm13.h"
 #include "shop/ui/TForm3.h"
 #include "shop/ui/TForm4.h"
 #include "shop/ui/TForm5.h"
@@ -19,6 +20,9 @@
 #include "table/ProductColumn.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -99,10 +103,24 @@ protected:
         // The load stamps the row the cursor lands on; the tests start from the stamps they gave.
         for (int i = 0; i < rows.size(); ++i)
             grid().setCell(Column::Stamp, i + 1, rows[i].stamp);
-        app::connectProductJobs(program->windows(), app::shopOperations(program->windows(), [] {
+        app::Windows& windows = program->windows();
+        app::connectProductJobs(windows, shop::shopOperations(*windows.shopData, *main, [] {
                                     return std::make_unique<ShortSession>();
                                 }));
         ASSERT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
+    }
+
+    // Rows SKU-1 .. SKU-<count> with old stamps, each linked to a shop product of its SKU; the shop's ids.
+    QList<int> startLinked(int count)
+    {
+        QList<Row> rows;
+        QList<int> ids;
+        for (int n = 1; n <= count; ++n) {
+            ids.append(shopProduct(QStringLiteral("SKU-%1").arg(n)));
+            rows.append({QString::number(ids.last()), QStringLiteral("SKU-%1").arg(n), "9", "4", "P", OldStamp, "", ""});
+        }
+        start(rows);
+        return ids;
     }
 
     platform::StringGrid& grid() { return main->productTable().grid(); }
@@ -288,7 +306,8 @@ TEST_F(ProductJobsShop, DeleteUnlinksOnlyWhatTheShopDeleted)
     EXPECT_EQ(grid().cell(Column::Id, 2), QString::number(b));
     EXPECT_EQ(grid().cell(Column::Stamp, 2), OldStamp);
     EXPECT_EQ(grid().cell(Column::Title, 1), "Een"); // the row stays
-    EXPECT_EQ(main->statusText(), "Deleted 1 product, 1 failed.");
+    EXPECT_TRUE(main->statusText().startsWith("Deleted 1 product, 1 failed. First failure: SKU-2: "))
+        << main->statusText().toStdString();
     // The end saved the table with the unlinked row.
     platform::StringGrid saved;
     ASSERT_TRUE(saved.loadFromCSV(folder.file("settings/wc_data.csv")));
@@ -313,7 +332,8 @@ TEST_F(ProductJobsShop, IdCheckFindsEmptiesOrKeepsIdsAndSavesTheLog)
     EXPECT_EQ(grid().cell(Column::Id, 2), ""); // the shop has no such SKU
     EXPECT_EQ(grid().cell(Column::Id, 3), QString::number(c)); // looked up trimmed
     EXPECT_EQ(grid().cell(Column::Id, 4), "666"); // the lookup failed: the id stays
-    EXPECT_EQ(main->statusText(), "Checked the IDs of 3 products, 1 failed.");
+    EXPECT_TRUE(main->statusText().startsWith("Checked the IDs of 3 products, 1 failed. First failure: SKU-4: "))
+        << main->statusText().toStdString();
     EXPECT_TRUE(main->productGridView()->isEnabled());
     EXPECT_TRUE(folder.read("settings/wc_data.csv").contains(QByteArray::number(a)));
     EXPECT_TRUE(folder.read("settings/db/product_log.csv").contains(QByteArray::number(a)));
@@ -342,13 +362,7 @@ TEST_F(ProductJobsShop, UpdateChangesSendsRowsChangedUnderFiveMinutesAgo)
 
 TEST_F(ProductJobsShop, AJobSurvivesAFailingShopAndLosesNothing)
 {
-    QList<Row> rows;
-    QList<int> ids;
-    for (int n = 1; n <= 4; ++n) {
-        ids.append(shopProduct(QStringLiteral("SKU-%1").arg(n)));
-        rows.append({QString::number(ids.last()), QStringLiteral("SKU-%1").arg(n), "9", "4", "P", OldStamp, "", ""});
-    }
-    start(rows);
+    const QList<int> ids = startLinked(4);
     auto path = [&](int n) { return QStringLiteral("/wp-json/wc/v3/products/%1").arg(ids[n]).toUtf8(); };
     shop.addFault(ShopFault::of(ShopFault::Kind::Status).withStatus(500).forPath(path(0)));
     shop.addFault(ShopFault::of(ShopFault::Kind::Html).forPath(path(1)));
@@ -358,7 +372,8 @@ TEST_F(ProductJobsShop, AJobSurvivesAFailingShopAndLosesNothing)
 
     runJob("UpdateArticleStock1");
 
-    EXPECT_EQ(main->statusText(), "Updated 1 product, 3 failed.");
+    EXPECT_TRUE(main->statusText().startsWith("Updated 1 product, 3 failed. First failure: SKU-1: "))
+        << main->statusText().toStdString();
     for (int row = 1; row <= 3; ++row) {
         EXPECT_EQ(grid().cell(Column::Stamp, row), OldStamp) << row; // picked up again next time
         EXPECT_EQ(grid().cell(Column::Id, row), QString::number(ids[row - 1]));
@@ -375,6 +390,66 @@ TEST_F(ProductJobsShop, AJobSurvivesAFailingShopAndLosesNothing)
     for (int n = 0; n < 4; ++n)
         EXPECT_EQ(shop.product(ids[n])->stockQuantity, 4);
     EXPECT_NE(folder.read("settings/wc_data.csv"), fileBefore);
+}
+
+TEST_F(ProductJobsShop, EachFailedRowIsNamedWithItsReason)
+{
+    // The status text names the first failed row with the shop's own words; with "Log Events" ticked the
+    // event log gets every failed row; without, none.
+    const QList<int> ids = startLinked(3);
+    for (int n : {1, 2})
+        shop.addFault(ShopFault::of(ShopFault::Kind::Status)
+                          .withStatus(500)
+                          .forPath(QStringLiteral("/wp-json/wc/v3/products/%1").arg(ids[n]).toUtf8()));
+    auto* events = program->windows().form13;
+    auto* eventText = events->findChild<QPlainTextEdit*>("Memo1");
+    const QString reason = QStringLiteral("There has been a critical error on this website.");
+
+    tick({1, 2, 3});
+    runJob("UpdateArticleStock1");
+    EXPECT_TRUE(main->statusText().startsWith("Updated 1 product, 2 failed. First failure: SKU-2: "))
+        << main->statusText().toStdString();
+    EXPECT_TRUE(main->statusText().contains(reason)) << main->statusText().toStdString();
+    EXPECT_FALSE(eventText->toPlainText().contains("SKU-2"));
+
+    events->findChild<QCheckBox*>("CheckBox1")->setChecked(true);
+    tick({1, 2, 3});
+    runJob("UpdateArticleStock1");
+    const QString logged = eventText->toPlainText();
+    for (const char* sku : {"SKU-2", "SKU-3"}) {
+        const qsizetype at = logged.indexOf(QLatin1String(sku) + QLatin1String(": "));
+        ASSERT_GE(at, 0) << sku << "\n" << logged.toStdString();
+        EXPECT_TRUE(logged.mid(at, 300).contains(reason)) << sku;
+    }
+
+    // A shop that sends plain HTTP on to https: the status says where to.
+    FakeShop::Options forcing;
+    forcing.redirectHttpToHttps = true;
+    FakeShop redirecting(forcing);
+    ASSERT_TRUE(redirecting.start());
+    main->setShopSettings({redirecting.baseUrl(), redirecting.key(), redirecting.secret()});
+    tick({1, 2, 3});
+    runJob("UpdateArticleStock1");
+    const QString target = QStringLiteral("https://127.0.0.1:%1/").arg(redirecting.port());
+    EXPECT_TRUE(main->statusText().startsWith("Updated 0 products, 3 failed. First failure: SKU-1: "))
+        << main->statusText().toStdString();
+    EXPECT_TRUE(main->statusText().contains(target)) << main->statusText().toStdString();
+}
+
+TEST_F(ProductJobsShop, AnImageIdTableThatCannotBeSavedIsReported)
+{
+    const int a = shopProduct("SKU-1");
+    start({{QString::number(a), "SKU-1", "5", "3", "Fiets", OldStamp, "http://cdn.test/new.jpg", ""}});
+    QFile::remove(folder.file("settings/db/images_id.csv"));
+    ASSERT_TRUE(QDir().mkpath(folder.file("settings/db/images_id.csv"))); // a folder where the file goes
+    tick({1});
+
+    runJob("CheckState1");
+
+    ASSERT_EQ(folder.dialogs.errors.size(), 1);
+    EXPECT_TRUE(folder.dialogs.errors[0].contains("images_id.csv")) << folder.dialogs.errors[0].toStdString();
+    // The media id stays in memory for the next save.
+    EXPECT_FALSE(program->windows().form4->imageIds().mediaId("http://cdn.test/new.jpg").isEmpty());
 }
 
 TEST_F(ProductJobsShop, AJobGivesUpAfterThreeRowsInARowGotNoAnswer)
@@ -411,14 +486,7 @@ TEST_F(ProductJobsShop, AJobGivesUpAfterThreeRowsInARowGotNoAnswer)
         program.reset();
         shop.reset();
         ASSERT_TRUE(shop.start());
-        QList<Row> rows;
-        QList<int> ids;
-        for (int n = 1; n <= 6; ++n) {
-            ids.append(shopProduct(QStringLiteral("SKU-%1").arg(n)));
-            rows.append(
-                {QString::number(ids.last()), QStringLiteral("SKU-%1").arg(n), "9", "4", "P", OldStamp, "", ""});
-        }
-        start(rows);
+        const QList<int> ids = startLinked(6);
         c.fault(shop, ids);
         tick({1, 2, 3, 4, 5, 6});
 
@@ -444,7 +512,7 @@ TEST_F(ProductJobsShop, ClosingTheProgramMidRequestEndsTheJobPromptly)
                      "9", "4", "P", OldStamp, "", ""});
     start(rows);
     // Without the short session of the other tests: a job waiting on the default 30 s read time-out.
-    app::connectProductJobs(program->windows(), app::shopOperations(program->windows()));
+    app::connectProductJobs(program->windows(), shop::shopOperations(*program->windows().shopData, *main));
     shop.addFault(ShopFault::of(ShopFault::Kind::NoAnswer));
     tick({1, 2, 3});
     main->findChild<QAction*>("UpdateArticleStock1")->trigger();

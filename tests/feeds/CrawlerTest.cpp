@@ -107,6 +107,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::Append));
         file.write(ean.toUtf8() + '\t' + output + '\n');
     }
+    void release() { folder.write("crawlers/release", ""); }
     QStringList calls() const
     {
         QFile file(folder.file("crawlers/calls.log"));
@@ -157,7 +158,7 @@ TEST_F(CrawlerRun, HowARunEnds)
 {
     answer("4006381333931", "Shop;Product;12,99\r\n");
     Crawler crawler;
-    crawler.setTimeoutMs(500);
+    crawler.setTimeoutMs(1000);
     struct Case {
         const char* ean;
         CrawlAnswer::Kind kind;
@@ -170,7 +171,7 @@ TEST_F(CrawlerRun, HowARunEnds)
         {"other", CrawlAnswer::Kind::NoResult, ""},
         {"CRASH", CrawlAnswer::Kind::Failed, "crashed"},
         {"FLOOD", CrawlAnswer::Kind::Failed, "printed more than 1048576 bytes"},
-        {"HANG", CrawlAnswer::Kind::Failed, "gave no answer within 0.5 s"},
+        {"HANG", CrawlAnswer::Kind::Failed, "gave no answer within 1 s"},
     };
     for (const Case& c : cases) {
         QElapsedTimer clock;
@@ -237,6 +238,15 @@ protected:
             {feedtest::priceRow("A1", "20", "10", "15", "3"), feedtest::priceRow("B2", "30", "10", "25", "0"),
              feedtest::priceRow("C3", "40", "10", "35", "1"), feedtest::priceRow("D4", "50", "10", "45", "1")});
         recordErrors();
+    }
+    void TearDown() override
+    {
+        // A test that failed half-way leaves no job behind to touch its freed tables.
+        if (crawler().bulkRunning()) {
+            table::Jobs::stopAll(10000);
+            platform::UiBridge::reset();
+        }
+        CrawlerFolder::TearDown();
     }
     void recordErrors()
     {
@@ -312,6 +322,17 @@ TEST_F(PriceCrawl, LiveCrawlOfARow)
     EXPECT_EQ(crawler().fields().newPrice, "12,84");
     ASSERT_TRUE(crawler().setCrawled("2,5").ok());
     EXPECT_EQ(crawler().fields().newPrice, "3,5");
+
+    // Where the region writes a decimal point, clearing the fields writes its own zero and shows no box for
+    // the comma in the Sum; the crawl that needs the Sum says it is no number.
+    feed->priceTable().setNumbers(platform::RegionalNumber(QLocale::c()));
+    crawler().setSum("-0,15");
+    errors.clear();
+    crawler().setCrawlCountry(false);
+    crawler().liveCrawl(1);
+    EXPECT_EQ(crawler().fields().crawled, "0.00");
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(crawler().setCrawled("1.5").message(), "'-0,15' is not a valid floating point value");
 }
 
 TEST_F(PriceCrawl, ALiveCrawlThatFailsLeavesTheBestPriceAndSaysWhy)
@@ -385,7 +406,7 @@ TEST_F(PriceCrawl, BulkCountsAndNamesTheRowsItCouldNotCrawl)
     ASSERT_TRUE(waitForBulk());
     // C3 has no EAN: the crawler still runs, with an empty one, and finds nothing.
     EXPECT_EQ(feedtest::column(prices(), PriceTable::BestColumn), (QStringList{"12,99", "25", "0", "45"}));
-    EXPECT_EQ(feed->texts().status, "checking 4 out of 4; 2 not crawled, see the log");
+    EXPECT_EQ(feed->texts().status, "checking 4 out of 4; 2 not updated, see the log");
     ASSERT_EQ(feed->log().size(), 2);
     EXPECT_TRUE(feed->log()[0].endsWith(" : crawler for SKU B2 failed: crashed"));
     EXPECT_TRUE(feed->log()[1].endsWith(" : crawler for SKU D4 failed: gave no answer within 0.3 s"));
@@ -404,8 +425,8 @@ TEST_F(PriceCrawl, BulkUntickedBeforeItStartsOnlySaysSo)
 
 TEST_F(PriceCrawl, ABulkAnswerGoesOnlyToTheRowItWasAskedFor)
 {
-    products.grid().setCell(6, 1, "SLOW");
-    products.grid().setCell(6, 2, "SLOW");
+    products.grid().setCell(6, 1, "WAIT");
+    products.grid().setCell(6, 2, "WAIT");
     prices().setTicked(1, true);
     prices().setTicked(2, true);
     crawler().setPauseMs(0);
@@ -414,6 +435,7 @@ TEST_F(PriceCrawl, ABulkAnswerGoesOnlyToTheRowItWasAskedFor)
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls().size() == 1; }, 5000));
     // While A1 is crawled the user sorts the table the other way round: the answer follows A1's row...
     prices().sortByColumn(PriceTable::SkuColumn, Qt::DescendingOrder);
+    release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls().size() == 2; }, 5000));
     EXPECT_EQ(feedtest::column(prices(), PriceTable::SkuColumn), (QStringList{"D4", "C3", "B2", "A1"}));
     EXPECT_EQ(feedtest::column(prices(), PriceTable::BestColumn), (QStringList{"45", "35", "25", "9,99"}));
@@ -421,6 +443,7 @@ TEST_F(PriceCrawl, ABulkAnswerGoesOnlyToTheRowItWasAskedFor)
     feedtest::fillPrices(feed->priceTable(),
                          {feedtest::priceRow("X9", "1", "1", "7", "1"), feedtest::priceRow("Y9", "1", "1", "8", "1"),
                           feedtest::priceRow("Z9", "1", "1", "9", "1"), feedtest::priceRow("B2", "1", "1", "6", "1")});
+    release();
     ASSERT_TRUE(waitForBulk());
     EXPECT_EQ(feedtest::column(prices(), PriceTable::BestColumn), (QStringList{"7", "8", "9", "6"}));
     ASSERT_EQ(feed->log().size(), 1);

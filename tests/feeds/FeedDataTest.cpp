@@ -8,10 +8,12 @@
 #include "support/ProgramFolderFixture.h"
 #include "table/MainForm.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <unistd.h>
 
 using feeds::FeedData;
 using feedtest::column;
@@ -229,6 +231,36 @@ TEST_F(FeedDataTest, AFailedDownloadKeepsTheLastFileAndStopsTheChain)
             line.contains(QString::fromUtf8(c.reason).replace(QStringLiteral("%1"), QString::number(server.port()))))
             << qPrintable(line);
         EXPECT_FALSE(line.contains(QStringLiteral("s3cret"))) << qPrintable(line);
+    }
+}
+
+TEST_F(FeedDataTest, EveryFileIsReplacedWholeNeverWrittenInPlace)
+{
+    // A second name for each old file keeps its bytes only when a save writes a new file and renames it
+    // over the old one; a save that rewrote the file in place would change both names.
+    writeSettings("/stock.csv", "/best.csv");
+    const QStringList files{"settings/stock_settings.csv", "settings/calc_grid.csv", "settings/best_prizes.csv",
+                            "settings/updatelinks.txt",    "updates/update_wc.csv",  "updates/best_prices.csv"};
+    for (const QString& file : files) {
+        if (file != files.first())
+            folder.write(file, "old\r\n");
+        ASSERT_EQ(::link(QFile::encodeName(folder.file(file)).constData(),
+                         QFile::encodeName(folder.file(file + ".before")).constData()),
+                  0)
+            << qPrintable(file);
+    }
+    const QByteArray oldSettings = folder.read(files.first());
+    feed->loadAtStart();
+    ASSERT_TRUE(importStock());
+    QSignalSpy best(feed.get(), &FeedData::bestPricesFinished);
+    feed->downloadBestPrices();
+    ASSERT_TRUE(best.wait(20000));
+    feed->setOnlyLocal(true);
+    ASSERT_TRUE(feed->saveSettings().ok());
+    for (const QString& file : files) {
+        const QByteArray before = file == files.first() ? oldSettings : QByteArray("old\r\n");
+        EXPECT_EQ(folder.read(file + ".before"), before) << qPrintable(file);
+        EXPECT_NE(folder.read(file), before) << qPrintable(file);
     }
 }
 

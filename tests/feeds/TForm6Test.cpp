@@ -11,6 +11,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -201,7 +203,8 @@ TEST_F(TForm6Test, DropsLoadOneFileAndShowWhyOneCannotBeRead)
     folder.write("book.XLS", "no workbook");
     window->AdvStringGrid2DropFiles(files({"book.XLS"}));
     ASSERT_EQ(folder.dialogs.errors.size(), 1);
-    EXPECT_TRUE(folder.dialogs.errors.first().contains(QStringLiteral("book.XLS"))) << qPrintable(folder.dialogs.errors.first());
+    EXPECT_TRUE(folder.dialogs.errors.first().contains(QStringLiteral("book.XLS")))
+        << qPrintable(folder.dialogs.errors.first());
 }
 
 TEST_F(TForm6Test, UserTicksAreCountedInTheStatus)
@@ -221,8 +224,8 @@ TEST_F(TForm6Test, UserTicksAreCountedInTheStatus)
 
 TEST_F(TForm6Test, SetSelectedThenWriteBackFollowTheirControls)
 {
-    folder.writeTable("settings/calc_grid.csv", {feeds::PriceTable::header(),
-                                                 feedtest::priceRow("A1", "10", "12", "", "5", "EXCLUDE")});
+    folder.writeTable("settings/calc_grid.csv",
+                      {feeds::PriceTable::header(), feedtest::priceRow("A1", "10", "12", "", "5", "EXCLUDE")});
     feedtest::fillProducts(products, {feedtest::product("A1", "10", "0", "101"), feedtest::product("A1", "10", "2")});
     create();
     feed->priceTable().setNumbers(feedtest::commaNumbers());
@@ -254,7 +257,11 @@ TEST_F(TForm6Test, CrawlerPanelDrivesTheLiveAndTheBulkCrawl)
     EXPECT_EQ(child<QLineEdit>("Edit6")->text(), "-0,15");
     child<QCheckBox>("CheckBox3")->click();
     EXPECT_TRUE(grid3->rowSelect());
-    window->AdvStringGrid3RightClickCell(1, 1); // the product table has no EAN column
+    // A right-click on the first price row (the product table has no EAN column).
+    grid3->resize(600, 300);
+    const QPoint cell = grid3->visualRect(grid3->model()->index(0, 1)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, cell, grid3->viewport()->mapToGlobal(cell));
+    QCoreApplication::sendEvent(grid3->viewport(), &click);
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions().first()->text(), "NO EAN code found in maingrid!");
     menu->hide();
@@ -272,7 +279,7 @@ TEST_F(TForm6Test, CrawlerPanelDrivesTheLiveAndTheBulkCrawl)
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid3->isEnabled(); }, 10000));
     EXPECT_EQ(child<QProgressBar>("ProgressBar1")->value(), 1);
     EXPECT_EQ(child<QProgressBar>("ProgressBar1")->maximum(), 1);
-    EXPECT_EQ(child<QLabel>("Label16")->text(), "checking 1 out of 1; 1 not crawled, see the log");
+    EXPECT_EQ(child<QLabel>("Label16")->text(), "checking 1 out of 1; 1 not updated, see the log");
     EXPECT_TRUE(child<QPlainTextEdit>("Memo1")->toPlainText().contains("crawler for SKU A1 failed: "));
     EXPECT_EQ(feed->priceTable().grid().cell(feeds::PriceTable::BestColumn, 1), "15");
 }

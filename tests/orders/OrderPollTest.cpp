@@ -1,6 +1,6 @@
 // The completed-order poll against the fake shop (and the loopback FTP server where it forwards): what is
 // exported and logged once, paging, each failure that ends a poll, the stock it lowers, a program killed
-// between an order's file and its log entry, and one poll at a time.
+// between an order's file and its log entry or closed during a poll, and one poll at a time.
 #include "orders/OrderPoll.h"
 
 #include "OrderFixtures.h"
@@ -10,15 +10,17 @@
 #include "support/FakeShop.h"
 #include "support/FtpServerFixture.h"
 #include "support/ProgramFolderFixture.h"
+#include "table/Jobs.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonArray>
 #include <QProcess>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
-#include <QJsonArray>
-#include <QTest>
-#include <gtest/gtest.h>
 
 using namespace orders;
 using namespace orderstest;
@@ -440,4 +442,62 @@ TEST_F(OrderPollShop, OnePollAtATimeOnItsOwnThread)
     ended = 0;
     ASSERT_NE(OrderPollJob::start(links(), [&](const OrderPollOutcome&) { ++ended; }), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 60000));
+}
+
+TEST_F(OrderPollShop, OnItsOwnThreadAFailedLogEndsThePollBeforeTheNextFile)
+{
+    data.log().setLines({"1"});
+    for (int id : {90, 91, 92})
+        shop.addOrder(order(id, {item("T1", 1, 1)}));
+    shop.setLatency(20);
+    OrderPollLinks l = links();
+    // Once the file of the newest order is written, its log cannot be saved any more.
+    l.afterFileWritten = [this](const QString& id) {
+        if (id == "92") {
+            QFile::remove(folder.file("order_log.txt"));
+            QDir(folder.path()).mkdir("order_log.txt");
+        }
+    };
+    int ended = 0;
+    OrderPollOutcome result;
+    ASSERT_NE(OrderPollJob::start(l, [&](const OrderPollOutcome& o) {
+        ++ended;
+        result = o;
+    }),
+              nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 60000));
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.exported, 0);
+    EXPECT_TRUE(status.startsWith("Order export stopped: order 92: ")) << status.toStdString();
+    EXPECT_TRUE(status.contains("order_log.txt")) << status.toStdString();
+    // The orders after it are neither written nor lowered, whatever the poll had requested already (92's
+    // own decrease stands in the table as its id stands in the log memo, both kept for the next save).
+    EXPECT_EQ(exportFiles(), QStringList{"WOO_order_92_DEB1.xml"});
+    EXPECT_EQ(grid.cell(5, 2), "3");
+    EXPECT_EQ(tableSaves, 0);
+}
+
+TEST_F(OrderPollShop, ClosingTheProgramDuringAPollLeavesEveryWrittenFileLoggedAndLowered)
+{
+    data.log().setLines({"1"});
+    for (int id = 100; id < 140; ++id)
+        shop.addOrder(order(id, {item("T1", 1, 1)}));
+    shop.setLatency(20);
+    ASSERT_NE(OrderPollJob::start(links()), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exportFiles().size() >= 3; }, 60000));
+    const bool ended = table::Jobs::stopAll(10000);
+    platform::UiBridge::reset();
+    ASSERT_TRUE(ended);
+
+    const QStringList files = exportFiles();
+    EXPECT_LT(files.size(), 40);
+    QStringList fromFiles;
+    for (const QString& name : files)
+        fromFiles.append(name.section('_', 2, 2));
+    QStringList logged = QString::fromUtf8(folder.read("order_log.txt")).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(logged.takeFirst(), "1");
+    std::sort(fromFiles.begin(), fromFiles.end());
+    std::sort(logged.begin(), logged.end());
+    EXPECT_EQ(fromFiles, logged);
+    EXPECT_EQ(grid.cell(5, 2), QString::number(4 - files.size()));
 }

@@ -122,7 +122,7 @@ TEST_F(FtpUpload, EachFailureIsReportedQuicklyWithItsReasonAndNeverThePassword)
         EXPECT_FALSE(done.message().contains(server.password())) << c.what;
         EXPECT_FALSE(done.message().contains("not-the-password")) << c.what;
         // Far below the time-outs: each of these is answered at once.
-        EXPECT_LT(clock.elapsed(), 20000) << c.what;
+        EXPECT_LT(clock.elapsed(), 5000) << c.what;
     }
     EXPECT_FALSE(QFile::exists(server.file("orders/WOO_order_2_D.xml")));
     EXPECT_FALSE(QFile::exists(server.file("no-such-folder")));

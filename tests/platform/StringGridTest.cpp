@@ -202,6 +202,35 @@ TEST(StringGridRows, IdsAreStableNeverReusedAndFollowTheirRow)
     EXPECT_FALSE(g->exists(idA));
 }
 
+TEST(StringGridRows, RowsInsertedAtTheTopKeepEveryIdOnItsRow)
+{
+    // The logs grow at the top: ids must find their rows after top inserts mixed with appends and removals.
+    StringGrid g;
+    g.setColCount(1);
+    QList<StringGrid::RowId> ids;
+    auto check = [&](const char* step) {
+        for (int row = 0; row < g.rowCount(); ++row)
+            EXPECT_EQ(g.rowOf(g.idOf(row)), row) << step << " row " << row;
+    };
+    for (int n = 0; n < 3; ++n)
+        g.appendRow({QString::number(n)});
+    for (int n = 0; n < 4; ++n) {
+        g.insertRow(0);
+        g.appendRow({QStringLiteral("end")});
+    }
+    check("top inserts and appends");
+    const StringGrid::RowId gone = g.idOf(5);
+    g.removeRow(5);
+    EXPECT_EQ(g.rowOf(gone), -1);
+    g.insertRow(0);
+    check("after a removal");
+    g.clear();
+    g.setColCount(1);
+    g.insertRow(0);
+    g.insertRow(0);
+    check("after a clear");
+}
+
 TEST(StringGridRows, ByIdCallsReachHiddenRows)
 {
     auto g = makeGrid({"keep", "hide"});

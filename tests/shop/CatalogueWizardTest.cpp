@@ -375,6 +375,25 @@ TEST_F(CatalogueWizardTest, StartButtonsAreDisabledWhileAJobRuns)
         EXPECT_TRUE(button(name)->isEnabled()) << name;
 }
 
+TEST_F(CatalogueWizardTest, Step1Step2TheTagJobAndTheResetRunOnWorkersWithTheStartsDisabled)
+{
+    // Each start returns at once with every start button disabled until its job has ended.
+    const char* starts[] = {"Button6", "Button9", "Button5", "Button16", "Button18"};
+    shop.addTag("h1");
+    shop.setLatency(20);
+    for (const char* start : {"Button6", "Button9", "Button16", "Button18"}) {
+        chooseColumn("cat");
+        ASSERT_TRUE(button(start)->isEnabled()) << start;
+        button(start)->click();
+        EXPECT_TRUE(form().wizard().busy()) << start;
+        for (const char* name : starts)
+            EXPECT_FALSE(button(name)->isEnabled()) << start << " running: " << name;
+        ASSERT_TRUE(waitIdle()) << start;
+        EXPECT_TRUE(button("Button6")->isEnabled()) << start;
+    }
+    EXPECT_EQ(dialogs.warnings.size(), 1); // the reset asked before it started
+}
+
 TEST_F(CatalogueWizardTest, ClosingTheProgramEndsAJobCleanly)
 {
     shop.setLatency(200);

@@ -124,7 +124,8 @@ TEST_F(LinkTablesTest, WindowsLoadGenerateClearAndSave)
     fill(products, {{"812", "SKU-1", "Bike"}, {"815", "SKU-2", "Bike"}});
     shoptest::writeBytes(file(CrossSellTable::RelativePath), "hash;woo_id;sku\r\nBike;;SKU-2\r\n");
     {
-        TForm10 upsells(&products); // no file yet: one error, and the window is there all the same
+        UpsellTable upsellTable;
+        TForm10 upsells(upsellTable, &products); // no file yet: one error, and the window is there all the same
         ASSERT_EQ(dialogs.errors.size(), 1);
         EXPECT_TRUE(dialogs.errors[0].contains(file(UpsellTable::RelativePath))) << dialogs.errors[0].toStdString();
         EXPECT_EQ(upsells.windowTitle(), "Upsell products");
@@ -138,7 +139,8 @@ TEST_F(LinkTablesTest, WindowsLoadGenerateClearAndSave)
     }
     const QByteArray before = shoptest::readBytes(file(CrossSellTable::RelativePath));
     {
-        TForm11 crossSells(&products);
+        CrossSellTable crossSellTable;
+        TForm11 crossSells(crossSellTable, &products);
         EXPECT_EQ(dialogs.errors.size(), 1);
         EXPECT_EQ(crossSells.windowTitle(), "Cross-Sell products");
         crossSells.findChild<QPushButton*>("Button2")->click();

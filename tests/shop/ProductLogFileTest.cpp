@@ -7,6 +7,8 @@
 #include "shop/ProductLog.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
 
 namespace shop {
 namespace {
@@ -216,6 +218,72 @@ TEST_F(LocalLogFile, AutomaticSavesOfAnUnchangedTableWriteNothing)
     QFile::remove(path("settings/db/images_id.csv"));
     ASSERT_TRUE(images.save(LocalLogTable::Save::Automatic).ok());
     EXPECT_TRUE(QFile::exists(path("settings/db/images_id.csv")));
+}
+
+constexpr int SaveWaitMs = 5000;
+
+TEST_F(LocalLogFile, TheJobsSaveWritesAtMostOnceASecondAndLosesNoChange)
+{
+    // The jobs ask for a save after every row; writing the whole file each time would make a job's time
+    // grow with the square of its rows.
+    writeFile("settings/db/images_id.csv", Bom + "0,https://a/0.jpg,\"\"\r\n");
+    ImageIdTable images;
+    ASSERT_TRUE(images.load().ok());
+    images.add("1", "https://a/1.jpg");
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    ASSERT_TRUE(images.saveSoon().ok()); // nothing written for a while: written at once, by a worker
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile("settings/db/images_id.csv").contains("https://a/1.jpg"); },
+                                SaveWaitMs));
+    QTest::qWait(50); // the write's end reaches the table
+
+    writeFile("settings/db/images_id.csv", "written meanwhile"); // shows whether a save wrote
+    images.add("2", "https://a/2.jpg");
+    ASSERT_TRUE(images.saveSoon().ok());
+    images.add("3", "https://a/3.jpg");
+    ASSERT_TRUE(images.saveSoon().ok());
+    EXPECT_EQ(readFile("settings/db/images_id.csv"), "written meanwhile");
+    // ... and the change is on disk a second after the last write at the latest, without another call.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile("settings/db/images_id.csv").contains("https://a/3.jpg"); },
+                                SaveWaitMs));
+    EXPECT_GE(sinceFirst.elapsed(), LocalLogTable::SaveIntervalMs - 50);
+    EXPECT_TRUE(readFile("settings/db/images_id.csv").startsWith(Bom + "3,https://a/3.jpg"));
+
+    // The job's end writes what is pending at once, and so does the table's end.
+    images.add("4", "https://a/4.jpg");
+    ASSERT_TRUE(images.saveSoon().ok());
+    ASSERT_TRUE(images.flush().ok());
+    EXPECT_TRUE(readFile("settings/db/images_id.csv").contains("https://a/4.jpg"));
+    {
+        ImageIdTable closing;
+        ASSERT_TRUE(closing.load().ok());
+        ASSERT_TRUE(closing.saveSoon().ok()); // unchanged: nothing to write
+        closing.add("5", "https://a/5.jpg");
+        ASSERT_TRUE(closing.saveSoon().ok());
+    }
+    EXPECT_TRUE(readFile("settings/db/images_id.csv").contains("https://a/5.jpg"));
+}
+
+TEST_F(LocalLogFile, AJobsSaveThatFailsIsReportedAndTheChangeKept)
+{
+    writeFile("settings/db/images_id.csv", Bom + "0,https://a/0.jpg,\"\"\r\n");
+    ImageIdTable images;
+    ASSERT_TRUE(images.load().ok());
+    QFile::remove(path("settings/db/images_id.csv"));
+    ASSERT_TRUE(QDir().mkpath(path("settings/db/images_id.csv"))); // a folder where the file goes
+    images.add("1", "https://a/1.jpg");
+    EXPECT_TRUE(images.saveSoon().ok()); // the write runs on a worker: its failure comes with a later call
+    QTest::qWait(300);
+    images.add("2", "https://a/2.jpg");
+    const platform::Result<void> later = images.saveSoon();
+    ASSERT_FALSE(later.ok());
+    EXPECT_TRUE(later.message().contains("images_id.csv")) << later.message().toStdString();
+    EXPECT_FALSE(images.flush().ok());
+
+    ASSERT_TRUE(QDir(path("settings/db/images_id.csv")).removeRecursively());
+    ASSERT_TRUE(images.flush().ok());
+    EXPECT_TRUE(readFile("settings/db/images_id.csv").contains("https://a/1.jpg"));
+    EXPECT_TRUE(readFile("settings/db/images_id.csv").contains("https://a/2.jpg"));
 }
 
 } // namespace

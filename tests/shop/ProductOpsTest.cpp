@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QMap>
 #include <QThread>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace shop;
@@ -193,6 +194,7 @@ TEST_F(ProductOpsTest, StockAndPricingUpdateSendsTheRowWithUpsellsAndStampsIt)
     EXPECT_TRUE(m_table.tickedById(row));
     EXPECT_EQ(m_log.grid().cell(0, 0), QString::number(id));
     EXPECT_TRUE(m_log.grid().cell(1, 0).startsWith(m_shop.homeUrl())) << m_log.grid().cell(1, 0).toStdString();
+    ASSERT_TRUE(m_images.flush().ok()); // the row handed the table to a write
     EXPECT_TRUE(QFile::exists(file(ImageIdTable::RelativePath)));
     // Body, URL, then the formatted answer.
     ASSERT_EQ(m_eventLog.lines.size(), 3);
@@ -230,6 +232,7 @@ TEST_F(ProductOpsTest, FullUpdateSendsKnownImagesByMediaIdAndRecordsTheFirstImag
     const QString newMedia = QString::number(m_shop.product(id)->images.first().id);
     EXPECT_EQ(m_images.mediaId("http://cdn.test/a.jpg"), newMedia);
     EXPECT_EQ(m_images.grid().rowCount(), 3); // the new entry on top of the known one and the first empty row
+    ASSERT_TRUE(m_images.flush().ok());
     EXPECT_TRUE(
         shoptest::readBytes(file(ImageIdTable::RelativePath)).contains(newMedia.toUtf8() + ",http://cdn.test/a.jpg"));
 
@@ -250,6 +253,9 @@ TEST_F(ProductOpsTest, AnImageIdTableThatCannotBeSavedIsReportedWithTheRow)
     ASSERT_TRUE(QDir().mkpath(path));
 
     ProductOps ops(context(UpdateMode::Full), &m_session);
+    // The table is written by a worker: the failure of its write comes with the next row.
+    ASSERT_TRUE(ops.SyncProductRow(row).ok());
+    QTest::qWait(300);
     const platform::Result<void> synced = ops.SyncProductRow(row);
     ASSERT_FALSE(synced.ok());
     EXPECT_EQ(synced.kind(), platform::Error::Kind::File);
@@ -275,13 +281,15 @@ TEST_F(ProductOpsTest, RowsWithoutUsableIdOrStockSendNothingAndKeepTheirStamp)
             EXPECT_FALSE(m_table.tickedById(row));
         }
     }
-    // A stock that is no whole number sends nothing either, but the image ID table is still saved.
+    // A stock that is no whole number sends nothing either, but the image ID table is still saved (within the
+    // second; the flush writes at once what the row left pending).
     const int id = shopProduct("SKU-1");
     for (const char* stock : {"", "7 ", "abc"}) {
         QFile::remove(file(ImageIdTable::RelativePath));
         const RowId row = addRow({{Stamp, OldStamp}, {Id, QString::number(id)}, {Price, "1"}, {Stock, stock}});
         EXPECT_FALSE(ops.SyncProductRow(row)) << stock;
         EXPECT_EQ(m_table.cellById(row, Stamp), OldStamp);
+        ASSERT_TRUE(m_images.flush().ok());
         EXPECT_TRUE(QFile::exists(file(ImageIdTable::RelativePath))) << stock;
     }
     EXPECT_EQ(m_shop.requestCount(), 0);

@@ -2,7 +2,7 @@
 // paging past the old page limits, whose settings each fetch uses, and files left whole on failure.
 
 #include "ShopTestSupport.h"
-#include "shop/ShopSettingsSink.h"
+#include "shop/ShopData.h"
 #include "shop/ui/TForm3.h"
 #include "support/FakeShop.h"
 
@@ -29,8 +29,8 @@ protected:
     {
         ProgramFolderTest::SetUp();
         ASSERT_TRUE(shop.start());
-        main.setShopSettings(shopSettings());
-        window = std::make_unique<TForm3>(TForm3::Links{&main, nullptr, nullptr});
+        data.setShopSettings(shopSettings());
+        window = std::make_unique<TForm3>(data, TForm3::Links{});
     }
     void TearDown() override
     {
@@ -57,7 +57,7 @@ protected:
     }
 
     FakeShop shop;
-    HeldShopSettings main;
+    ShopData data;
     RecordedDialogs dialogs;
     std::unique_ptr<TForm3> window;
 };
@@ -89,10 +89,10 @@ TEST_F(ShopListsWithoutLegacyApi, AttributesAndCategoriesComeFromTheRestRoutes)
         shop.addAttribute(name);
     for (int n = 1; n <= 150; ++n) // more than one page of the REST list
         shop.addCategory(QStringLiteral("Cat %1").arg(padded(n, 3)));
-    HeldShopSettings main;
-    main.setShopSettings({shop.baseUrl(), shop.key(), shop.secret()});
+    ShopData data;
+    data.setShopSettings({shop.baseUrl(), shop.key(), shop.secret()});
     RecordedDialogs dialogs;
-    TForm3 window(TForm3::Links{&main, nullptr, nullptr});
+    TForm3 window(data, TForm3::Links{});
 
     const platform::Result<void> attributes = window.Button1Click();
     ASSERT_TRUE(attributes) << attributes.message().toStdString();
@@ -137,8 +137,8 @@ TEST_F(ShopListsFakeShopTest, TagsAndTermsAreMirroredWholePastTheOldPageLimits)
 TEST_F(ShopListsFakeShopTest, FetchShopFiltersAloneTakesTheTypedFields)
 {
     shop.addAttribute("Colour");
-    main.setShopSettings({shop.baseUrl(), "ck_saved_but_wrong", "cs_wrong"});
-    window = std::make_unique<TForm3>(TForm3::Links{&main, nullptr, nullptr});
+    data.setShopSettings({shop.baseUrl(), "ck_saved_but_wrong", "cs_wrong"});
+    window = std::make_unique<TForm3>(data, TForm3::Links{});
     window->findChild<QLineEdit*>("Edit4")->setText(shop.key());
     window->findChild<QLineEdit*>("Edit5")->setText(shop.secret());
 

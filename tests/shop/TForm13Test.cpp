@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+using shop::ShopEventLog;
 using shop::TForm13;
 
 TEST(TForm13, HasItsControlsUntickedAndEmpty)
 {
-    TForm13 form;
+    ShopEventLog log;
+    TForm13 form(log);
     EXPECT_EQ(form.windowTitle(), "REST Event Logger");
     EXPECT_EQ(form.size(), QSize(554, 445));
     auto* memo = form.findChild<QPlainTextEdit*>("Memo1");
@@ -30,7 +32,8 @@ TEST(TForm13, HasItsControlsUntickedAndEmpty)
 
 TEST(TForm13, AppendsWholeTextsAsLinesAndClears)
 {
-    TForm13 form;
+    ShopEventLog log;
+    TForm13 form(log);
     auto* memo = form.findChild<QPlainTextEdit*>("Memo1");
     form.findChild<QCheckBox*>("CheckBox1")->setChecked(true);
     EXPECT_TRUE(form.enabled());
@@ -48,7 +51,8 @@ TEST(TForm13, AppendsWholeTextsAsLinesAndClears)
 
 TEST(TForm13, AWorkerLogsThroughTheUserInterfaceThread)
 {
-    TForm13 form;
+    ShopEventLog log;
+    TForm13 form(log);
     form.findChild<QCheckBox*>("CheckBox1")->setChecked(true);
     std::atomic<bool> done{false};
     bool seenOn = false;

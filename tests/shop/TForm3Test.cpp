@@ -5,8 +5,9 @@
 
 #include "ShopTestSupport.h"
 #include "shop/ShopSettingsFile.h"
-#include "shop/ShopSettingsSink.h"
+#include "shop/ShopData.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +26,7 @@ class TForm3Test : public ProgramFolderTest {
 protected:
     std::unique_ptr<TForm3> makeWindow()
     {
-        auto w = std::make_unique<TForm3>(TForm3::Links{&main, productTable.get(), &source});
+        auto w = std::make_unique<TForm3>(data, TForm3::Links{productTable.get(), &source});
         return w;
     }
     template <typename W> W* child(TForm3& w, const char* name)
@@ -41,7 +42,7 @@ protected:
         child<QLineEdit>(w, "Edit5")->setText(s.consumerSecret);
     }
 
-    HeldShopSettings main;
+    ShopData data;
     std::unique_ptr<platform::StringGrid> productTable = std::make_unique<platform::StringGrid>();
     ScriptedSource source;
     RecordedDialogs dialogs;
@@ -95,13 +96,26 @@ TEST_F(TForm3Test, ControlsCarryTheirNamesAndCaptions)
     EXPECT_EQ(secret->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, secret), '#');
 }
 
+TEST_F(TForm3Test, TheSplitSwitchIsTheShopDatas)
+{
+    auto w = makeWindow();
+    auto* split = child<QCheckBox>(*w, "CheckBox1");
+    EXPECT_FALSE(split->isChecked());
+    split->click();
+    EXPECT_TRUE(data.splitFilterBySpaces()); // what the attribute upload reads
+    data.setSplitFilterBySpaces(false);
+    EXPECT_FALSE(split->isChecked());
+    data.setSplitFilterBySpaces(true);
+    EXPECT_TRUE(makeWindow()->findChild<QCheckBox*>("CheckBox1")->isChecked());
+}
+
 TEST_F(TForm3Test, FieldsStartWithTheMainWindowsCopies)
 {
-    main.setShopSettings({"https://a.test", "ck_a", "cs_a"});
+    data.setShopSettings({"https://a.test", "ck_a", "cs_a"});
     auto w = makeWindow();
     EXPECT_EQ(w->typedSettings(), (ShopSettings{"https://a.test", "ck_a", "cs_a"}));
 
-    main.setShopSettings({});
+    data.setShopSettings({});
     auto empty = makeWindow();
     EXPECT_EQ(empty->typedSettings(), ShopSettings{});
 }
@@ -112,7 +126,7 @@ TEST_F(TForm3Test, SaveUpdatesTheMainWindowAndWritesTheFile)
     const ShopSettings typed{"https://b.test", " ck_b", "cs_b_secret"};
     type(*w, typed);
     child<QPushButton>(*w, "Button14")->click();
-    EXPECT_EQ(main.shopSettings(), typed);
+    EXPECT_EQ(data.shopSettings(), typed);
     EXPECT_EQ(dialogs.infos,
               QStringList{"Settings are saved. Try to synchronise your filters to see if everything works."});
     EXPECT_FALSE(readBytes(ShopSettingsFile::path()).contains("cs_b_secret"));
@@ -125,7 +139,7 @@ TEST_F(TForm3Test, FailedSaveShowsTheErrorAfterUpdatingTheMainWindow)
     QDir(file("settings")).removeRecursively();
     type(*w, {"https://c.test", "ck_c", "cs_c"});
     w->Button14Click();
-    EXPECT_EQ(main.shopSettings().baseUrl, "https://c.test");
+    EXPECT_EQ(data.shopSettings().baseUrl, "https://c.test");
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].startsWith("Cannot create file"));
     EXPECT_TRUE(dialogs.infos.isEmpty());
@@ -146,7 +160,7 @@ TEST_F(TForm3Test, ASecretThatCannotBeProtectedIsNotReportedAsSaved)
 
 TEST_F(TForm3Test, TypedValuesServeOnlyTheReadersThatTakeThem)
 {
-    main.setShopSettings({"https://saved.test", "ck_saved", "cs_saved"});
+    data.setShopSettings({"https://saved.test", "ck_saved", "cs_saved"});
     auto w = makeWindow();
     const ShopSettings typed{"https://typed.test", "ck_typed", "cs_typed"};
     type(*w, typed);
@@ -160,11 +174,11 @@ TEST_F(TForm3Test, TypedValuesServeOnlyTheReadersThatTakeThem)
     ASSERT_EQ(source.calls.size(), 5);
     EXPECT_EQ(source.calls[0].settings, typed);
     for (int i = 1; i < 5; ++i)
-        EXPECT_EQ(source.calls[i].settings, main.shopSettings()) << source.calls[i].path.toStdString();
+        EXPECT_EQ(source.calls[i].settings, data.shopSettings()) << source.calls[i].path.toStdString();
 
     w->Button17Click();
     EXPECT_EQ(opener.asked, QStringList{"https://typed.test/wp-admin"});
-    EXPECT_EQ(main.shopSettings().baseUrl, "https://saved.test"); // nothing saved
+    EXPECT_EQ(data.shopSettings().baseUrl, "https://saved.test"); // nothing saved
 }
 
 TEST_F(TForm3Test, LinksOpenOnlyWebAddresses)
@@ -267,7 +281,7 @@ TEST_F(TForm3Test, SavingAttributesRefillsTheColumnBoxAndShades)
 
 TEST_F(TForm3Test, FailedFetchesReachTheCallerAndSaveNothing)
 {
-    main.setShopSettings({"https://saved.test", "k", "s"});
+    data.setShopSettings({"https://saved.test", "k", "s"});
     auto w = makeWindow();
     const QByteArray before = bom + "Old,1\r\n";
     for (const char* f : {"settings/db/atributes.csv", "settings/db/categories.csv", "settings/db/atributes_4.csv"})

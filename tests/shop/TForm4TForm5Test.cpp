@@ -37,8 +37,10 @@ TEST_F(LogWindows, ControlsAndTexts)
         const char* button1;
         const char* button2;
     };
-    TForm4 form4;
-    TForm5 form5;
+    ImageIdTable form4Table;
+    TForm4 form4(form4Table);
+    ProductLog form5Log;
+    TForm5 form5(form5Log);
     const WindowCase cases[] = {
         {&form4, "TForm4", "Images wordpress ID converter table",
          "To reduce the storage Images will be logged in usage. This means each URL of an image  will be stored to "
@@ -71,8 +73,10 @@ TEST_F(LogWindows, ControlsAndTexts)
 
 TEST_F(LogWindows, MissingFilesAtCreationShowTheErrorBoxAndStartEmpty)
 {
-    TForm4 form4;
-    TForm5 form5;
+    ImageIdTable form4Table;
+    TForm4 form4(form4Table);
+    ProductLog form5Log;
+    TForm5 form5(form5Log);
     ASSERT_EQ(m_dialogs.errors.size(), 2);
     EXPECT_TRUE(m_dialogs.errors[0].startsWith("Cannot open file")) << m_dialogs.errors[0].toStdString();
     EXPECT_TRUE(m_dialogs.errors[0].contains("images_id.csv"));
@@ -85,14 +89,16 @@ TEST_F(LogWindows, ProductLogClearDoesNotSaveAndSaveWritesIt)
 {
     const QByteArray file = Bom + "812,https://shop.example/product/red-bike-x-l-2/,A\r\n813,https://b/,\"\"\r\n";
     writeFile("settings/db/product_log.csv", file);
-    TForm5 form5;
+    ProductLog form5Log;
+    TForm5 form5(form5Log);
     EXPECT_TRUE(m_dialogs.errors.isEmpty());
     EXPECT_EQ(form5.productLogUrl("812"), "https://shop.example/product/red-bike-x-l-2/");
 
     QTest::mouseClick(button(form5, "Button2"), Qt::LeftButton);
     EXPECT_EQ(rowsOf(form5.productLog().grid()), (Rows{{"", "", ""}}));
     EXPECT_EQ(readFile("settings/db/product_log.csv"), file);
-    TForm5 restarted;
+    ProductLog restartedLog;
+    TForm5 restarted(restartedLog);
     EXPECT_EQ(restarted.productLogUrl("813"), "https://b/");
 
     QTest::mouseClick(button(form5, "Button1"), Qt::LeftButton);
@@ -104,10 +110,12 @@ TEST_F(LogWindows, ImageIdClearKeepsTheRowsAndSavesAtOnce)
 {
     writeFile("settings/db/images_id.csv",
               Bom + "1,https://x/a-b-c.jpg,\"\"\r\n2,https://x/d-e-f.jpg,\"\"\r\n3,https://x/g.jpg,\"\"\r\n");
-    TForm4 form4;
+    ImageIdTable form4Table;
+    TForm4 form4(form4Table);
     QTest::mouseClick(button(form4, "Button2"), Qt::LeftButton);
     EXPECT_EQ(readFile("settings/db/images_id.csv"), Bom + QByteArray("\"\",\"\",\"\"\r\n").repeated(3));
-    TForm4 restarted;
+    ImageIdTable restartedTable;
+    TForm4 restarted(restartedTable);
     EXPECT_EQ(rowsOf(restarted.imageIds().grid()), (Rows{{"", "", ""}, {"", "", ""}, {"", "", ""}}));
     EXPECT_EQ(restarted.imageIds().mediaId("https://x/a-b-c.jpg"), "");
     EXPECT_TRUE(m_dialogs.errors.isEmpty());
@@ -116,11 +124,13 @@ TEST_F(LogWindows, ImageIdClearKeepsTheRowsAndSavesAtOnce)
 TEST_F(LogWindows, UserEditsOfTheThirdImageColumnSurviveSaveAndLoad)
 {
     writeFile("settings/db/images_id.csv", Bom + "1,https://x/a.jpg,\"\"\r\n");
-    TForm4 form4;
+    ImageIdTable form4Table;
+    TForm4 form4(form4Table);
     auto* grid = form4.findChild<platform::GridView*>("AdvStringGrid1");
     ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, 2), "kept, \"as typed\"", Qt::EditRole));
     QTest::mouseClick(button(form4, "Button1"), Qt::LeftButton);
-    TForm4 restarted;
+    ImageIdTable restartedTable;
+    TForm4 restarted(restartedTable);
     EXPECT_EQ(restarted.imageIds().grid().rowCells(0), (QStringList{"1", "https://x/a.jpg", "kept, \"as typed\""}));
 }
 
@@ -128,7 +138,8 @@ TEST_F(LogWindows, DeleteKeyRemovesTheSelectedImageRows)
 {
     writeFile("settings/db/images_id.csv",
               Bom + "1,https://x/a.jpg,\"\"\r\n2,https://x/b.jpg,\"\"\r\n3,https://x/c.jpg,\"\"\r\n");
-    TForm4 form4;
+    ImageIdTable form4Table;
+    TForm4 form4(form4Table);
     auto* grid = form4.findChild<platform::GridView*>("AdvStringGrid1");
     grid->selectRow(1);
     QTest::keyClick(grid, Qt::Key_Delete);
@@ -139,8 +150,10 @@ TEST_F(LogWindows, DeleteKeyRemovesTheSelectedImageRows)
 
 TEST_F(LogWindows, ASaveThatFailsShowsTheErrorBox)
 {
-    TForm5 form5;
-    TForm4 form4;
+    ProductLog form5Log;
+    TForm5 form5(form5Log);
+    ImageIdTable form4Table;
+    TForm4 form4(form4Table);
     m_dialogs.errors.clear();
     ASSERT_TRUE(QDir(path("settings")).removeRecursively());
     QTest::mouseClick(button(form5, "Button1"), Qt::LeftButton);

@@ -6,7 +6,7 @@
 #include "ShopTestSupport.h"
 #include "platform/StringGrid.h"
 #include "shop/ProductLog.h"
-#include "shop/ShopSettingsSink.h"
+#include "shop/ShopData.h"
 #include "shop/UpsellTable.h"
 #include "shop/ui/TForm3.h"
 #include "support/FakeShop.h"
@@ -57,7 +57,7 @@ protected:
     {
         ProgramFolderTest::SetUp();
         ASSERT_TRUE(shop.start());
-        main.setShopSettings({shop.baseUrl(), shop.key(), shop.secret()});
+        data.setShopSettings({shop.baseUrl(), shop.key(), shop.secret()});
         // Six columns of the fixed layout, then the columns the wizard works on.
         setProductTable({{"c0", "c1", "c2", "c3", "c4", "c5", "cat", "Kleur", "hash"},
                          {"", "", "A1", "", "", "", "Chairs", "Red", "h1"},
@@ -85,8 +85,7 @@ protected:
     shop::TForm3& form()
     {
         if (!window) {
-            window
-                = std::make_unique<shop::TForm3>(shop::TForm3::Links{&main, &productTable, nullptr, nullptr, nullptr});
+            window = std::make_unique<shop::TForm3>(data, shop::TForm3::Links{&productTable, nullptr});
             window->wizard().setLocalTables(&upsells, &productLog);
         }
         return *window;
@@ -100,7 +99,7 @@ protected:
     QPushButton* button(const char* name) { return child<QPushButton>(name); }
     QString status() { return child<QLabel>("Label3")->text(); }
     void chooseColumn(const QString& text) { child<QComboBox>("ComboBox1")->setEditText(text); }
-    void useReadOnlyKey() { main.setShopSettings({shop.baseUrl(), "ck_read_only", "cs_read_only"}); }
+    void useReadOnlyKey() { data.setShopSettings({shop.baseUrl(), "ck_read_only", "cs_read_only"}); }
 
     // Clicks a wizard button and waits until its job has ended.
     void run(const char* name)
@@ -140,7 +139,7 @@ protected:
     }
 
     testsupport::FakeShop shop;
-    shop::HeldShopSettings main;
+    shop::ShopData data;
     platform::StringGrid productTable;
     shop::UpsellTable upsells;
     shop::ProductLog productLog;

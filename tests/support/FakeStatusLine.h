@@ -4,8 +4,8 @@
 
 namespace fixture {
 
-// The main window's status controls, remembered.
-class FakeStatusLine : public table::StatusLine {
+// The main window's status controls, remembered; Base is the interface that holds them.
+template <typename Base = table::StatusLine> class FakeStatusLineOf : public Base {
 public:
     void setStatusText(const QString& t) override
     {
@@ -30,5 +30,7 @@ public:
     int position = -1;
     int writes = 0;
 };
+
+using FakeStatusLine = FakeStatusLineOf<>;
 
 } // namespace fixture

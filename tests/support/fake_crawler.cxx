@@ -4,7 +4,8 @@
 //   CRASH   aborts
 //   FLOOD   prints without end
 //   STDERR  prints its answer on standard error
-//   SLOW    answers "shop;slow;9,99" after one second
+//   WAIT    answers "shop;slow;9,99" once a file "release" appears in its folder (which it removes),
+//           or after 20 seconds
 //   STDIN   reads standard input to its end, then answers with the byte count as price
 //   other   the line of answers.txt (EAN<TAB>output) for that EAN, else "x;y"
 #include <csignal>
@@ -45,8 +46,9 @@ int main(int argc, char** argv)
         std::cerr << "shop;product;7,5\n";
         return 0;
     }
-    if (ean == "SLOW") {
-        sleep(1);
+    if (ean == "WAIT") {
+        for (int i = 0; i < 2000 && std::remove("release") != 0; ++i)
+            usleep(10000);
         std::cout << "shop;slow;9,99\n";
         return 0;
     }

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,24 +93,71 @@ TEST_F(GridToolsWindow, AFixedWindowWithThreePagesAndItsControlsAsTheyStart)
     EXPECT_EQ(pager->tabText(2), "Filter / Field Changer");
     EXPECT_EQ(pager->currentIndex(), 0);
 
+    // Buttons show a stored "&&" as one "&"; labels show their text as it stands.
     const QList<std::pair<const char*, const char*>> captions = {
         {"Button1", "Check All"},
+        {"Button2", "Un-check All"},
+        {"Button3", "Clear All Filters"},
         {"Button5", "Check only productsts with ID"},
+        {"Button27", "Check products with 0 price"},
         {"Button29", "Check products with Stock && 0 price"},
+        {"Button26", "Check products with Stock without ID"},
+        {"RadioButton10", "Products With No image"},
+        {"RadioButton7", "Products With image"},
         {"RadioButton8", "Products with stock but no image && no 0 price"},
+        {"RadioButton9", "Products with stock && image && no 0 price"},
+        {"Button23", "Select product selection"},
+        {"CheckBox1", "Dropdown filter fields (Do not create new filter values)"},
+        {"CheckBox2", "Row select/ Edit"},
+        {"CheckBox9", "Show Filters in maingrid"},
         {"CheckBox12", "Remove rows from Main Grid by using \"DEL\" key "},
-        {"Button25", "Check Dynamic files"},
+        {"Button22", "Overwrite Titles"},
+        {"Button19", "Overwrite Short Descriptions"},
+        {"Button15", "Overwrite Long Descriptions"},
+        {"Button21", "Save Description Template"},
         {"Button24", "Calculate "},
         {"Button16", "Save Synonyms List"},
+        {"Button25", "Check Dynamic files"},
+        {"CheckBox7", "Clear the selected fields"},
+        {"CheckBox8", "Overwrite only empty fields"},
+        {"RadioButton11", "Uppercase"},
+        {"RadioButton12", "Lowercase"},
+        {"RadioButton13", "Camel Case"},
+        {"RadioButton14", "No changes"},
+        {"Button20", "Apply Changes In Maingrid"},
+        {"Button28", "Generate hash Filters"},
+        {"Button32", "Advanced"},
+        {"Button31", "Change Column Header Name"},
         {"Button34", "Add column"},
         {"Button33", "x"},
     };
     for (const auto& [name, caption] : captions)
         EXPECT_EQ(child<QAbstractButton>(name)->text(), caption) << name;
-    EXPECT_EQ(child<QLabel>("Label27")->text(), "Change to new  Column name");
-    EXPECT_EQ(child<QLabel>("Label20")->text(), "0 words used");
-    EXPECT_EQ(child<QLabel>("Label9")->text(), "Label3");
-    EXPECT_EQ(child<QLabel>("Label11")->text(), "00");
+    const QList<std::pair<const char*, const char*>> labels = {
+        {"Label24", "Select All products with :"},
+        {"Label1",
+         "Create dynamic text by the usage of productfilter or random synonym list variabels of the selected products"},
+        {"Label19", "Title"},
+        {"Label13", "Short Description"},
+        {"Label14", "Long Description"},
+        {"Label20", "0 words used"},
+        {"Label22", "0 variable words used"},
+        {"Label23", "0 static words used"},
+        {"Label7", "$var filters"},
+        {"Label12", "$var synonyms"},
+        {"Label9", "Label3"},
+        {"Label11", "00"},
+        {"Label10", "synonyms"},
+        {"Label18", "Make sure You only change filtervalues BEFORE you synchronise your filters to Your Webshop"},
+        {"Label17", "Column Name"},
+        {"Label15", "Change"},
+        {"Label16", "Change to"},
+        {"Label21", "Case Sensitivity"},
+        {"Label26", "Old Column Name"},
+        {"Label27", "Change to new  Column name"},
+    };
+    for (const auto& [name, text] : labels)
+        EXPECT_EQ(child<QLabel>(name)->text(), text) << name;
     EXPECT_EQ(child<QGroupBox>("GroupBox1")->title(), "ONLY USE IN DEVELOPMENT");
 
     EXPECT_TRUE(child<QCheckBox>("CheckBox1")->isChecked());
@@ -217,6 +265,17 @@ TEST_F(GridToolsWindow, AMissingTemplateIsReportedAndTheOthersStillLoad)
     ASSERT_EQ(folder.dialogs.errors.size(), 1);
     EXPECT_TRUE(folder.dialogs.errors[0].contains("short_desc_template.txt"));
     EXPECT_EQ(child<QPlainTextEdit>("Memo6")->toPlainText(), "Long $brand text");
+    EXPECT_EQ(child<QPlainTextEdit>("Memo4")->toPlainText(), "$brand $title $colour");
+}
+
+TEST_F(GridToolsWindow, AMissingSynonymFolderIsReportedAndTheTemplatesStillLoad)
+{
+    ASSERT_TRUE(QDir(folder.file("settings/textfiles")).removeRecursively());
+    show();
+    ASSERT_EQ(folder.dialogs.errors.size(), 1);
+    EXPECT_TRUE(folder.dialogs.errors[0].contains("textfiles")) << qPrintable(folder.dialogs.errors[0]);
+    EXPECT_EQ(child<QListWidget>("FileListBox2")->count(), 0);
+    EXPECT_EQ(child<QPlainTextEdit>("Memo1")->toPlainText(), "Short $MAAT");
     EXPECT_EQ(child<QPlainTextEdit>("Memo4")->toPlainText(), "$brand $title $colour");
 }
 

@@ -2,19 +2,21 @@
 
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
-#include "shop/LocalLogTable.h"
-#include "shop/ui/TForm5.h"
+#include "shop/ShopData.h"
 
 namespace app {
 
 shop::ProductJobLinks productJobLinks(Windows& windows, shop::OperationFactory operations)
 {
     table::MainForm* main = windows.form2;
-    shop::TForm5* form5 = windows.form5;
+    shop::ProductLog* log = &windows.shopData->productLog();
     shop::ProductJobLinks links;
     links.main = main;
     links.operations = std::move(operations);
-    links.saveProductLog = [form5] { return form5->productLog().save(shop::LocalLogTable::Save::Automatic); };
+    links.saveProductLog = [log] { return log->save(shop::LocalLogTable::Save::Automatic); };
+    shop::ImageIdTable* images = &windows.shopData->imageIds();
+    links.flushImageIds = [images] { return images->flush(); };
+    links.eventLog = &windows.shopData->eventLog();
     // The feed window answers this once it runs its automatic update.
     links.autoUpdateRunning = [main] {
         const auto& running = main->hooks().autoUpdateRunning;

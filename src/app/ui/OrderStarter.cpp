@@ -3,6 +3,7 @@
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
 #include "orders/OrderPollJob.h"
+#include "shop/ShopData.h"
 #include "shop/ui/TForm3.h"
 
 namespace app {
@@ -18,7 +19,7 @@ orders::OrderPollLinks orderPollLinks(Windows& windows)
     links.saveProductTable = [form2] { return form2->saveProductGrid(); };
     links.showStatus = [form2](const QString& text) { form2->setStatusText(text); };
     links.serviceCodes = [form2] { return form2->serviceArticleCodes(); };
-    links.listShop = shop::settingsOnUiThread([form2] { return form2->shopSettings(); });
+    links.listShop = shop::settingsOnUiThread([shop = windows.shopData] { return shop->shopSettings(); });
     links.orderShop = shop::settingsOnUiThread([form3] { return form3->typedSettings(); });
     return links;
 }

@@ -36,7 +36,7 @@ QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:
     padding: 3px 5px; font-weight: bold; }
 QProgressBar { background: #ece6f5; border: 1px solid #b39ad0; border-radius: 4px; height: 14px; }
 QProgressBar::chunk { background: #7b4fa6; border-radius: 3px; }
-QLabel#Label21 { color: #5a3482; }
+QLabel#Label21 { color: #5a3482; font-size: 27px; }
 QLabel#Label1, QLabel#Label2, QLabel#Label3 { color: #5a4870; }
 QCheckBox::indicator:checked { background: #7b4fa6; border: 1px solid #4a2c6b; }
 QScrollBar:vertical, QScrollBar:horizontal { background: #f1ebf8; border: none; }

@@ -10,6 +10,7 @@
 #include "platform/TextList.h"
 #include "platform/UiBridge.h"
 #include "platform/UrlOpener.h"
+#include "shop/ShopData.h"
 #include "shop/ShopSettingsFile.h"
 
 #include <QApplication>
@@ -76,8 +77,9 @@ template <typename W> W* named(W* widget, const char* name)
 }
 } // namespace
 
-TForm2::TForm2(QWidget* parent)
+TForm2::TForm2(shop::ShopData& shopData, QWidget* parent)
     : QMainWindow(parent)
+    , m_shopData(shopData)
     , m_table(this)
     , m_file(m_table)
 {
@@ -91,6 +93,7 @@ TForm2::TForm2(QWidget* parent)
     m_table.setAttributeNamesSource([this] { return m_hooks.attributeNames ? m_hooks.attributeNames() : QStringList(); });
     connect(&m_file, &table::ProductFile::lastRevisionChanged, m_label3, &QLabel::setText);
     connect(&m_table, &table::ProductTable::setupChanged, this, [this] { layOutColumns(); });
+    connect(&m_shopData, &shop::ShopData::settingsChanged, this, &TForm2::showShopSettings);
     FormCreate();
 }
 
@@ -125,6 +128,7 @@ void TForm2::buildControls()
     m_view->setGrid(&m_table.grid());
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setMouseTracking(true);
+    m_view->setRowHighlight(true); // the row under the mouse and the current row
     m_view->setWordWrap(false);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->setMayBecomeCurrent(&table::ProductTable::mayBecomeCurrent);
@@ -355,9 +359,10 @@ void TForm2::FormCreate()
     m_memo1->setPlainText(filters->join('\n'));
     // A line that does not unprotect for this user is a secret stored in clear by an older version.
     // Memo6 keeps the lines as loaded.
-    m_edit1->setText(lineAt(m_settingsLines, 0));
-    m_edit2->setText(lineAt(m_settingsLines, 1));
-    m_edit3->setText(shop::ShopSettingsFile::secretFromLine(lineAt(m_settingsLines, 2)));
+    m_readingSettings = true;
+    m_shopData.setShopSettings({lineAt(m_settingsLines, 0), lineAt(m_settingsLines, 1),
+                                shop::ShopSettingsFile::secretFromLine(lineAt(m_settingsLines, 2))});
+    m_readingSettings = false;
 }
 
 void TForm2::Button3Click()
@@ -485,16 +490,24 @@ void TForm2::Openrevisionfolder1Click()
 
 shop::ShopSettings TForm2::shopSettings() const
 {
-    return {m_edit1->text(), m_edit2->text(), m_edit3->text()};
+    return m_shopData.shopSettings();
 }
 
 void TForm2::setShopSettings(const shop::ShopSettings& settings)
 {
-    // "Save domain settings": the fields and the first three lines of Memo6 (a later start action
-    // takes the caption's URL from there).
+    m_shopData.setShopSettings(settings);
+}
+
+void TForm2::showShopSettings()
+{
+    const shop::ShopSettings settings = m_shopData.shopSettings();
     m_edit1->setText(settings.baseUrl);
     m_edit2->setText(settings.consumerKey);
     m_edit3->setText(settings.consumerSecret);
+    if (m_readingSettings)
+        return;
+    // "Save domain settings": also the first three lines of Memo6 (a later start action takes the
+    // caption's URL from there).
     QStringList lines = m_settingsLines;
     while (lines.size() < 3)
         lines.append(QString());

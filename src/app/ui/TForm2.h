@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shop/ShopSettingsSink.h"
+#include "shop/ShopSettings.h"
 #include "table/MainForm.h"
 #include "table/ProductFile.h"
 #include "table/ProductTable.h"
@@ -20,6 +20,10 @@ namespace platform {
 class GridView;
 }
 
+namespace shop {
+class ShopData;
+}
+
 namespace table {
 class FindBar;
 }
@@ -29,14 +33,15 @@ namespace app {
 class BusyStrip;
 
 // The main window: the product table, the shared status controls, the menus from which every other
-// window and job is reached, and the hidden controls holding the shop connection and other state.
+// window and job is reached, and the hidden controls showing the shop connection and holding other state.
 // Handlers keep the names the other windows know them by (Button3Click, ...).
-class TForm2 : public QMainWindow, public table::MainForm, public shop::ShopSettingsSink
+class TForm2 : public QMainWindow, public table::MainForm
 {
     Q_OBJECT
 
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    // shopData: the saved shop settings, which the hidden fields Edit1..Edit3 show.
+    explicit TForm2(shop::ShopData& shopData, QWidget* parent = nullptr);
     ~TForm2() override;
 
     // --- table::MainForm ---
@@ -62,9 +67,9 @@ public:
     bool saveProductGrid(bool revisionCopy = true) override;
     table::MainFormHooks& hooks() override { return m_hooks; }
 
-    // --- shop::ShopSettingsSink: Edit1..Edit3, the secret in clear ---
-    shop::ShopSettings shopSettings() const override;
-    void setShopSettings(const shop::ShopSettings& settings) override;
+    // The shop data's saved settings (Edit1..Edit3 show them, the secret in clear).
+    shop::ShopSettings shopSettings() const;
+    void setShopSettings(const shop::ShopSettings& settings);
 
     // --- table::StatusLine ---
     void setStatusText(const QString& text) override;
@@ -112,9 +117,13 @@ private:
     void layOutColumns();
     void syncCursorFromView();
     void showFilterMenu(int column);
+    void showShopSettings();
     void runJob(const std::function<void()>& job, bool saveAfter);
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
 
+    shop::ShopData& m_shopData;
+    // While the start reads the settings lines: the fields follow the shop data, Memo6 keeps the lines.
+    bool m_readingSettings = false;
     table::ProductTable m_table;
     table::ProductFile m_file;
     table::MainFormHooks m_hooks;

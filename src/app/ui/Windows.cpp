@@ -2,12 +2,13 @@
 
 #include "app/ui/JobStarters.h"
 #include "app/ui/OrderStarter.h"
-#include "app/ui/ShopOperations.h"
 #include "app/ui/TForm2.h"
 #include "feeds/FeedData.h"
 #include "feeds/ui/TForm6.h"
 #include "orders/OrderData.h"
 #include "orders/ui/TForm7.h"
+#include "shop/ShopData.h"
+#include "shop/ShopOperations.h"
 #include "shop/ui/TForm10.h"
 #include "shop/ui/TForm11.h"
 #include "shop/ui/TForm13.h"
@@ -73,23 +74,23 @@ feeds::FeedLinks feedLinks(TForm2& main)
 Windows& createWindows()
 {
     Windows& w = windows();
-    w.form2 = new TForm2();
+    w.shopData = new shop::ShopData();
+    shop::ShopData& shop = *w.shopData;
+    w.form2 = new TForm2(shop);
     table::MainForm& main = *w.form2;
-    w.form3 = new shop::TForm3({w.form2, &w.form2->productTable().grid(), nullptr});
-    w.form4 = new shop::TForm4();
-    w.form5 = new shop::TForm5();
+    platform::StringGrid* products = &w.form2->productTable().grid();
+    w.form3 = new shop::TForm3(shop, {products, nullptr});
+    w.form4 = new shop::TForm4(shop.imageIds());
+    w.form5 = new shop::TForm5(shop.productLog());
     w.feedData = new feeds::FeedData(feedLinks(*w.form2));
     w.form6 = new feeds::TForm6(*w.feedData);
     w.orderData = new orders::OrderData();
     w.form7 = new orders::TForm7(*w.orderData);
     w.form8 = new tools::TForm8(tools::GridToolsHost::of(main));
-    w.form9 = new shop::TForm9(main, &w.form3->lists().attributeTable(), [form2 = w.form2] {
-        return form2->shopSettings();
-    });
-    w.form10 = new shop::TForm10(&w.form2->productTable().grid());
-    w.form11 = new shop::TForm11(&w.form2->productTable().grid());
-    w.form13 = new shop::TForm13();
-    w.form3->wizard().setLocalTables(&w.form10->upsells(), &w.form5->productLog());
+    w.form9 = new shop::TForm9(main, &shop.lists().attributeTable(), [&shop] { return shop.shopSettings(); });
+    w.form10 = new shop::TForm10(shop.upsells(), products);
+    w.form11 = new shop::TForm11(shop.crossSells(), products);
+    w.form13 = new shop::TForm13(shop.eventLog());
 
     // The other windows stay on top of the main window and off the taskbar. They are not its
     // children, so a search for a control by name in the main window finds only the main window's.
@@ -104,13 +105,11 @@ Windows& createWindows()
 
     // What the main window uses of the others.
     table::MainFormHooks& hooks = main.hooks();
-    shop::TForm3* form3 = w.form3;
-    shop::TForm5* form5 = w.form5;
-    hooks.attributeNames = [form3] { return form3->attributeNames(); };
-    hooks.productLogUrl = [form5](const QString& id) { return form5->productLogUrl(id); };
+    hooks.attributeNames = [&shop] { return shop.lists().attributeNames(); };
+    hooks.productLogUrl = [&shop](const QString& id) { return shop.productLog().permalink(id); };
     feeds::FeedData* feed = w.feedData;
     hooks.autoUpdateRunning = [feed] { return feed->autoUpdateRunning(); };
-    connectProductJobs(w, shopOperations(w));
+    connectProductJobs(w, shop::shopOperations(shop, main));
     connectOrderPoll(w);
     return w;
 }
@@ -123,6 +122,7 @@ void destroyWindows()
         delete *it;
     delete w.feedData;
     delete w.orderData;
+    delete w.shopData;
     w = Windows();
 }
 

@@ -24,6 +24,7 @@ class TForm7;
 } // namespace orders
 
 namespace shop {
+class ShopData;
 class TForm3;
 class TForm4;
 class TForm5;
@@ -51,6 +52,8 @@ struct Windows
     shop::TForm13* form13 = nullptr;
 
     // The data the windows show, created before them and deleted after them.
+    // The shop's settings, lists, logs and link tables, shown by the main and shop windows and used by the jobs.
+    shop::ShopData* shopData = nullptr;
     feeds::FeedData* feedData = nullptr;
     // The order export's state, shown by the order settings window and used by the order poll.
     orders::OrderData* orderData = nullptr;

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <map>
 #include <tuple>
@@ -313,6 +314,41 @@ private:
     mutable CellText m_texts;
 };
 
+// The column names with the colour the grid gives a column's header cell. A style sheet that paints
+// header sections draws its own background and never the model's; the colour is laid over it here, inside
+// the section's borders, and the name drawn again on top.
+class ShadedHeader : public QHeaderView {
+public:
+    explicit ShadedHeader(QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        const QVariant shade = model() ? model()->headerData(logicalIndex, orientation(), Qt::BackgroundRole)
+                                       : QVariant();
+        if (!rect.isValid() || !shade.canConvert<QColor>())
+            return;
+        QStyleOptionHeader option;
+        initStyleOptionForIndex(&option, logicalIndex);
+        option.rect = rect;
+        painter->save();
+        painter->setClipRect(rect); // the style's section painting may leave a clip of its own behind
+        painter->fillRect(rect.adjusted(0, 0, -1, -1), qvariant_cast<QColor>(shade));
+        if (option.sortIndicator != QStyleOptionHeader::None) {
+            QStyleOptionHeader arrow = option;
+            arrow.rect = style()->subElementRect(QStyle::SE_HeaderArrow, &option, this);
+            style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, painter, this);
+        }
+        option.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+        style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, this);
+        painter->restore();
+    }
+};
+
 } // namespace
 
 struct GridView::Impl {
@@ -336,9 +372,10 @@ struct GridView::Impl {
 
 GridView::GridView(QWidget* parent)
     : QTableView(parent)
-    , d(new Impl)
+    , d(std::make_unique<Impl>())
 {
     setItemDelegate(new GridDelegate(this));
+    setHorizontalHeader(new ShadedHeader(this));
     setWordWrap(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -362,10 +399,7 @@ GridView::GridView(QWidget* parent)
     applyEditTriggers();
 }
 
-GridView::~GridView()
-{
-    delete d;
-}
+GridView::~GridView() = default;
 
 void GridView::setModel(QAbstractItemModel* model)
 {
@@ -445,6 +479,11 @@ void GridView::setMayBecomeCurrent(std::function<bool(int column, int row)> pred
 bool GridView::mayBecomeCurrent(int column, int row) const
 {
     return !d->mayBecomeCurrent || d->mayBecomeCurrent(column, row);
+}
+
+QModelIndex GridView::nearestAllowed(const QModelIndex& index) const
+{
+    return allowedNear(index, 1);
 }
 
 QModelIndex GridView::allowedNear(const QModelIndex& index, int direction) const

@@ -4,6 +4,7 @@
 
 #include <QTableView>
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -37,6 +38,9 @@ public:
     // Which cells may become current; keyboard moves skip the others, clicks on them are ignored.
     void setMayBecomeCurrent(std::function<bool(int column, int row)> predicate);
     bool mayBecomeCurrent(int column, int row) const;
+    // The index itself when it may become current, else the nearest cell of its row that may (looking
+    // right first); invalid when none may.
+    QModelIndex nearestAllowed(const QModelIndex& index) const;
 
     // --- switches ---
     void setHeaderSorting(bool on); // a click on a column name sorts by it, a second click reverses
@@ -86,7 +90,7 @@ private:
     void setHovered(int modelRow);
 
     struct Impl;
-    Impl* d;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace platform

@@ -6,9 +6,10 @@
 
 namespace shop {
 
-TForm10::TForm10(const platform::StringGrid* productTable, QWidget* parent)
+TForm10::TForm10(UpsellTable& table, const platform::StringGrid* productTable, QWidget* parent)
     : QWidget(parent)
     , m_productTable(productTable)
+    , m_table(table)
 {
     const QList<QPushButton*> buttons = layOutLinkTableWindow(
         this, QStringLiteral("TForm10"), QStringLiteral("Upsell products"), m_table.grid(), {90, 300}, 120,

@@ -6,15 +6,14 @@
 
 namespace shop {
 
-// The upsell window ("Upsell products"): shows the UpsellTable, loaded when the window is created at
-// start-up. Generating, clearing and saving are separate actions; the product jobs read the table through
-// upsells().
+// The upsell window ("Upsell products"): shows the shop data's UpsellTable and loads it when the window is
+// created at start-up. Generating, clearing and saving are separate actions.
 class TForm10 : public QWidget {
     Q_OBJECT
 
 public:
     // productTable: the main window's product table, which "Generate" reads; may be null (nothing to read).
-    explicit TForm10(const platform::StringGrid* productTable, QWidget* parent = nullptr);
+    TForm10(UpsellTable& table, const platform::StringGrid* productTable, QWidget* parent = nullptr);
 
     UpsellTable& upsells() { return m_table; }
 
@@ -25,7 +24,7 @@ public:
 
 private:
     const platform::StringGrid* m_productTable;
-    UpsellTable m_table;
+    UpsellTable& m_table;
 };
 
 } // namespace shop

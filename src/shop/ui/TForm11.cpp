@@ -6,9 +6,10 @@
 
 namespace shop {
 
-TForm11::TForm11(const platform::StringGrid* productTable, QWidget* parent)
+TForm11::TForm11(CrossSellTable& table, const platform::StringGrid* productTable, QWidget* parent)
     : QWidget(parent)
     , m_productTable(productTable)
+    , m_table(table)
 {
     const QList<QPushButton*> buttons = layOutLinkTableWindow(
         this, QStringLiteral("TForm11"), QStringLiteral("Cross-Sell products"), m_table.grid(), {120, 90}, 160,

@@ -6,15 +6,14 @@
 
 namespace shop {
 
-// The cross-sell window ("Cross-Sell products"): shows the CrossSellTable, loaded when the window is created
-// at start-up; fills in the offered products' shop ids from the product table by SKU. The product jobs read
-// the table through crossSells().
+// The cross-sell window ("Cross-Sell products"): shows the shop data's CrossSellTable and loads it when the
+// window is created at start-up; fills in the offered products' shop ids from the product table by SKU.
 class TForm11 : public QWidget {
     Q_OBJECT
 
 public:
     // productTable: the main window's product table, which "Generate" reads; may be null (nothing to read).
-    explicit TForm11(const platform::StringGrid* productTable, QWidget* parent = nullptr);
+    TForm11(CrossSellTable& table, const platform::StringGrid* productTable, QWidget* parent = nullptr);
 
     CrossSellTable& crossSells() { return m_table; }
 
@@ -26,7 +25,7 @@ public:
 
 private:
     const platform::StringGrid* m_productTable;
-    CrossSellTable m_table;
+    CrossSellTable& m_table;
 };
 
 } // namespace shop

@@ -1,17 +1,16 @@
 #include "shop/ui/TForm13.h"
 
-#include "platform/UiBridge.h"
-
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace shop {
 
-TForm13::TForm13(QWidget* parent)
+TForm13::TForm13(ShopEventLog& log, QWidget* parent)
     : QWidget(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint)
+    , m_log(log)
 {
     setObjectName(QStringLiteral("Form13"));
     setWindowTitle(QStringLiteral("REST Event Logger"));
@@ -28,29 +27,23 @@ TForm13::TForm13(QWidget* parent)
     CheckBox1 = new QCheckBox(QStringLiteral("Log Events"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setGeometry(8, 412, 120, 24);
-    CheckBox1->setChecked(false);
+    CheckBox1->setChecked(m_log.enabled());
+    connect(CheckBox1, &QCheckBox::toggled, &m_log, &ShopEventLog::setEnabled);
+    connect(&m_log, &ShopEventLog::enabledChanged, CheckBox1, &QCheckBox::setChecked);
 
     Button1 = new QPushButton(QStringLiteral("Clear Log"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(456, 410, 90, 28);
     connect(Button1, &QPushButton::clicked, this, &TForm13::Button1Click);
-}
 
-bool TForm13::enabled()
-{
-    bool on = false;
-    platform::UiBridge::call([&] { on = CheckBox1->isChecked(); });
-    return on;
-}
-
-void TForm13::append(const QString& text)
-{
-    platform::UiBridge::call([&] { Memo1->appendPlainText(text); });
+    Memo1->setPlainText(m_log.text());
+    connect(&m_log, &ShopEventLog::appended, Memo1, &QPlainTextEdit::appendPlainText);
+    connect(&m_log, &ShopEventLog::cleared, Memo1, &QPlainTextEdit::clear);
 }
 
 void TForm13::Button1Click()
 {
-    Memo1->clear();
+    m_log.clear();
 }
 
 } // namespace shop

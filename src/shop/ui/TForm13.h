@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shop/RestEventLog.h"
+#include "shop/ShopEventLog.h"
 
 #include <QWidget>
 
@@ -10,17 +10,17 @@ class QPushButton;
 
 namespace shop {
 
-// The REST event log window: the product update's request bodies, URLs and formatted answers while
-// "Log Events" is ticked. The text lives in memory only. As a RestEventLog it may be used from a worker
-// thread: the switch is read and lines are appended on the user-interface thread.
-class TForm13 : public QWidget, public RestEventLog {
+// The REST event log window: shows the ShopEventLog (the product update's request bodies, URLs and
+// formatted answers while "Log Events" is ticked) and holds its switch.
+class TForm13 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TForm13(QWidget* parent = nullptr);
+    explicit TForm13(ShopEventLog& log, QWidget* parent = nullptr);
 
-    bool enabled() override;
-    void append(const QString& text) override;
+    ShopEventLog& eventLog() { return m_log; }
+    bool enabled() { return m_log.enabled(); }
+    void append(const QString& text) { m_log.append(text); }
 
     QPlainTextEdit* Memo1 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
@@ -28,6 +28,9 @@ public:
 
 public slots:
     void Button1Click();
+
+private:
+    ShopEventLog& m_log;
 };
 
 } // namespace shop

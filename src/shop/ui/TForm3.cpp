@@ -7,7 +7,7 @@
 #include "platform/UrlOpener.h"
 #include "shop/ShopRequestListSource.h"
 #include "shop/ShopSettingsFile.h"
-#include "shop/ShopSettingsSink.h"
+#include "shop/ShopData.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,13 +65,14 @@ platform::TextList linesOf(const QString& path)
 }
 } // namespace
 
-TForm3::TForm3(const Links& links, QWidget* parent)
+TForm3::TForm3(ShopData& data, const Links& links, QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                   | Qt::WindowCloseButtonHint)
+    , m_data(data)
     , m_links(links)
+    , m_lists(data.lists())
 {
-    Q_ASSERT(m_links.mainSettings);
     if (!m_links.source) {
         m_ownSource = std::make_unique<ShopRequestListSource>();
         m_links.source = m_ownSource.get();
@@ -94,8 +95,8 @@ TForm3::TForm3(const Links& links, QWidget* parent)
     wizardLinks.lists = &m_lists;
     wizardLinks.state = &m_state;
     wizardLinks.productTable = m_links.productTable;
-    wizardLinks.upsells = m_links.upsells;
-    wizardLinks.productLog = m_links.productLog;
+    wizardLinks.upsells = &m_data.upsells();
+    wizardLinks.productLog = &m_data.productLog();
     wizardLinks.listSource = m_links.source == m_ownSource.get() ? nullptr : m_links.source;
     m_wizard = new CatalogueWizard(wizardLinks, this);
 
@@ -179,7 +180,11 @@ void TForm3::buildWizardPanel(QWidget* panel)
     auto* counts = new QHBoxLayout;
     m_label4 = named(new QLabel(QString(41, '.'), panel), "Label4");
     counts->addWidget(m_label4, 1);
-    counts->addWidget(named(new QCheckBox(QStringLiteral("Split filter by spaces (3D)"), panel), "CheckBox1"));
+    auto* split = named(new QCheckBox(QStringLiteral("Split filter by spaces (3D)"), panel), "CheckBox1");
+    split->setChecked(m_data.splitFilterBySpaces());
+    connect(split, &QCheckBox::toggled, &m_data, &ShopData::setSplitFilterBySpaces);
+    connect(&m_data, &ShopData::splitFilterBySpacesChanged, split, &QCheckBox::setChecked);
+    counts->addWidget(split);
     layout->addLayout(counts);
     m_memo3 = named(new QPlainTextEdit(panel), "Memo3");
     m_memo3->setReadOnly(true);
@@ -273,7 +278,7 @@ ShopSettings TForm3::typedSettings() const
 
 ShopSettings TForm3::mainSettings() const
 {
-    return m_links.mainSettings->shopSettings();
+    return m_data.shopSettings();
 }
 
 void TForm3::FormCreate()
@@ -298,7 +303,7 @@ void TForm3::FormCreate()
 void TForm3::Button14Click()
 {
     const ShopSettings typed = typedSettings();
-    m_links.mainSettings->setShopSettings(typed);
+    m_data.setShopSettings(typed);
     if (auto written = ShopSettingsFile::write(ShopSettingsFile::path(), typed); !written) {
         platform::Dialogs::current().error(this, written.message());
         return;
@@ -400,11 +405,7 @@ void TForm3::FillFilterColumnCombo()
 
 QStringList TForm3::attributeNames() const
 {
-    const platform::StringGrid& t = m_lists.table(ShopListKind::Attributes);
-    QStringList names;
-    for (int r = 0; r < t.rowCount(); ++r)
-        names.append(t.cell(0, r));
-    return names;
+    return m_lists.attributeNames();
 }
 
 bool TForm3::AttributeExists(const QString& name) const

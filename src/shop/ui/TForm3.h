@@ -25,13 +25,11 @@ class StringGrid;
 
 namespace shop {
 
-class ProductLog;
+class ShopData;
 class ShopListSource;
-class ShopSettingsSink;
-class UpsellTable;
 
 // The shop settings window: the connection fields with their save, the links to the shop's
-// administration and to the help page, the catalogue wizard's panel, and the four shop lists it owns
+// administration and to the help page, the catalogue wizard's panel, and the shop data's four lists
 // (never shown). Handlers read their controls, make one call into ShopLists or ShopSettingsFile and
 // show what comes back. The wizard's steps and jobs are CatalogueWizard's; the window is its panel.
 class TForm3 : public QWidget, public WizardPanel {
@@ -40,14 +38,13 @@ class TForm3 : public QWidget, public WizardPanel {
 public:
     // What start-up hands the window of the others.
     struct Links {
-        ShopSettingsSink* mainSettings = nullptr; // the main window's copies; required
         platform::StringGrid* productTable = nullptr; // the main window's product table; may be null
         ShopListSource* source = nullptr; // null: the shop over ShopRequest
-        UpsellTable* upsells = nullptr; // cleared and saved by the shop reset; may be null
-        ProductLog* productLog = nullptr; // cleared and saved by the shop reset; may be null
     };
 
-    explicit TForm3(const Links& links, QWidget* parent = nullptr);
+    // The saved settings, the lists, and the upsell table and product log that the shop reset clears and
+    // saves, all come from the shop data.
+    TForm3(ShopData& data, const Links& links, QWidget* parent = nullptr);
     ~TForm3() override;
 
     // The three fields as typed, saved or not. Only wizard step 1 (FetchShopFilters), the shop
@@ -124,9 +121,10 @@ private:
     platform::Result<void> saveAttributesAndRefresh();
     platform::Result<void> fetchList(ShopListKind kind, const ShopSettings& settings, const QString& id = {});
 
+    ShopData& m_data;
     Links m_links;
     std::unique_ptr<ShopListSource> m_ownSource;
-    ShopLists m_lists;
+    ShopLists& m_lists;
     QString m_helpAddress;
 
     QLineEdit* m_edit3 = nullptr;

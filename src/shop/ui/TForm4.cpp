@@ -7,13 +7,14 @@
 
 namespace shop {
 
-TForm4::TForm4(QWidget* parent)
+TForm4::TForm4(ImageIdTable& images, QWidget* parent)
     : LogWindow(QStringLiteral("Images wordpress ID converter table"),
                 QStringLiteral("To reduce the storage Images will be logged in usage. This means each URL of an "
                                "image  will be stored to re-use that image at Your Wordpress media library to "
                                "other products. If Your products will be deleted, Your images are still available "
                                "by this ID."),
                 QStringLiteral("Save collected image ID's"), QStringLiteral("Clear Image ID's"), parent)
+    , m_images(images)
 {
     showTable(m_images);
     setObjectName(QStringLiteral("TForm4"));

@@ -5,14 +5,13 @@
 
 namespace shop {
 
-// The image ID window ("Images wordpress ID converter table"): shows the ImageIdTable, loaded when the
-// window is created at start-up; the Delete key removes the selected rows. The product jobs reach the
-// table through imageIds().
+// The image ID window ("Images wordpress ID converter table"): shows the shop data's ImageIdTable and loads
+// it when the window is created at start-up; the Delete key removes the selected rows.
 class TForm4 : public LogWindow {
     Q_OBJECT
 
 public:
-    explicit TForm4(QWidget* parent = nullptr);
+    explicit TForm4(ImageIdTable& images, QWidget* parent = nullptr);
 
     ImageIdTable& imageIds() { return m_images; }
 
@@ -28,7 +27,7 @@ protected:
 private:
     void deleteSelectedRows();
 
-    ImageIdTable m_images;
+    ImageIdTable& m_images;
 };
 
 } // namespace shop

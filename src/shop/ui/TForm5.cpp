@@ -4,11 +4,12 @@
 
 namespace shop {
 
-TForm5::TForm5(QWidget* parent)
+TForm5::TForm5(ProductLog& log, QWidget* parent)
     : LogWindow(QStringLiteral("Produt Log"),
                 QStringLiteral("In the local log each product is being logged by ID and URL . The \"A\" represents "
                                "that the atributes are adapted to the product. "),
                 QStringLiteral("Save product log DB"), QStringLiteral("Clear product log DB"), parent)
+    , m_log(log)
 {
     showTable(m_log);
     setObjectName(QStringLiteral("TForm5"));

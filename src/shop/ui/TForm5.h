@@ -5,13 +5,13 @@
 
 namespace shop {
 
-// The product log window ("Produt Log"): shows the ProductLog, loaded when the window is created at
-// start-up. The product jobs and the main window reach the log through productLog().
+// The product log window ("Produt Log"): shows the shop data's ProductLog and loads it when the window is
+// created at start-up.
 class TForm5 : public LogWindow {
     Q_OBJECT
 
 public:
-    explicit TForm5(QWidget* parent = nullptr);
+    explicit TForm5(ProductLog& log, QWidget* parent = nullptr);
 
     ProductLog& productLog() { return m_log; }
     // The permalink the main window's "Open in browser" opens (ProductLogUrl).
@@ -24,7 +24,7 @@ public:
     void Button2Click();
 
 private:
-    ProductLog m_log;
+    ProductLog& m_log;
 };
 
 } // namespace shop

@@ -10,6 +10,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,9 +189,12 @@ TForm9::TForm9(table::MainForm& main, const platform::StringGrid* attributeTable
     form->addRow(QStringLiteral("Change Value"), m_edit1);
     form->addRow(QStringLiteral("Into New Value"), m_edit2);
     right->addLayout(form);
-    auto* cases = new QHBoxLayout;
-    for (QRadioButton* radio : {m_radioButton1, m_radioButton3, m_radioButton2, m_radioButton4})
-        cases->addWidget(radio);
+    // Two by two: four captions in one row do not fit the column.
+    auto* cases = new QGridLayout;
+    cases->addWidget(m_radioButton1, 0, 0);
+    cases->addWidget(m_radioButton3, 0, 1);
+    cases->addWidget(m_radioButton2, 1, 0);
+    cases->addWidget(m_radioButton4, 1, 1);
     right->addLayout(cases);
     right->addWidget(m_checkBox2);
     right->addWidget(button7);

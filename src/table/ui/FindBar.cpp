@@ -1,6 +1,7 @@
 #include "table/ui/FindBar.h"
 
 #include "platform/StringGrid.h"
+#include "platform/ui/GridView.h"
 #include "table/GridSearch.h"
 
 #include <QCheckBox>
@@ -88,17 +89,21 @@ void FindBar::go(int step)
         m_at = (m_at + step + m_found.size()) % m_found.size();
     const QPoint at = m_found.at(qMax(0, m_at));
     const QModelIndex index = m_grid.indexOf(at.x(), at.y());
+    // A found cell that may not become current (the shop id) is selected; the cursor goes beside it.
+    const auto* gridView = qobject_cast<const platform::GridView*>(&m_view);
+    const QModelIndex cursor = gridView ? gridView->nearestAllowed(index) : index;
+    QItemSelection shown;
     if (m_highlight->isChecked()) {
-        QItemSelection all;
         for (const QPoint& p : m_found) {
             const QModelIndex i = m_grid.indexOf(p.x(), p.y());
-            all.select(i, i);
+            shown.select(i, i);
         }
-        m_view.selectionModel()->select(all, QItemSelectionModel::ClearAndSelect);
-        m_view.selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     } else {
-        m_view.setCurrentIndex(index);
+        shown.select(index, index);
     }
+    m_view.selectionModel()->select(shown, QItemSelectionModel::ClearAndSelect);
+    if (cursor.isValid())
+        m_view.selectionModel()->setCurrentIndex(cursor, QItemSelectionModel::NoUpdate);
     m_view.scrollTo(index);
     m_result->setText(QStringLiteral("(%1 of %2)").arg(m_at + 1).arg(m_found.size()));
 }
