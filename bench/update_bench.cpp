@@ -13,7 +13,7 @@
 #include "shop/ShopRequest.h"
 #include "support/FakeShop.h"
 #include "support/ProgramFolderFixture.h"
-#include "table/ProductJob.h"
+#include "table/RowJob.h"
 #include "table/ProductTable.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/UiBridge.h"
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,7 +23,7 @@ template <typename T> QThread* runInBackground(QObject* context, std::function<T
             done(**result);
     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    table::Jobs::track(thread);
+    table::RunningJobs::track(thread);
     thread->start();
     return thread;
 }

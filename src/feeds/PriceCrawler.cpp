@@ -2,7 +2,7 @@
 
 #include "feeds/FeedData.h"
 #include "platform/UiBridge.h"
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 #include "table/ProductTable.h"
 
 #include <QDeadlineTimer>
@@ -149,7 +149,7 @@ platform::Result<void> PriceCrawler::crawlSelected()
         emit bulkFinished();
     });
     connect(job, &QThread::finished, job, &QObject::deleteLater);
-    table::Jobs::track(job);
+    table::RunningJobs::track(job);
     job->start();
     return platform::success();
 }

@@ -1,6 +1,6 @@
 #include "orders/OrderPollJob.h"
 
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 
 #include <atomic>
 
@@ -20,7 +20,7 @@ OrderPollJob* OrderPollJob::start(OrderPollLinks links, std::function<void(const
             job->m_ended(job->m_outcome);
         job->deleteLater();
     });
-    table::Jobs::track(job);
+    table::RunningJobs::track(job);
     job->QThread::start();
     return job;
 }

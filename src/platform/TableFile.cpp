@@ -1,12 +1,12 @@
 #include "platform/TableFile.h"
 
 #include "platform/Cp1252.h"
+#include "platform/SaveFile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -802,14 +802,8 @@ QString subjectOf(const QString& fileName)
 
 Result<CsvLoad> finishParse(Parsed&& parsed, const QString& subject)
 {
-    if (parsed.tooWide) {
-        return Error{QStringLiteral("%1 is %2 columns wide; a table file may have at most %3 columns. It was not "
-                                    "loaded.")
-                         .arg(subject)
-                         .arg(parsed.load.columns)
-                         .arg(MaxTableColumns),
-                     ErrorKind::File};
-    }
+    if (parsed.tooWide)
+        return tooWideError(subject, parsed.load.columns);
     if (parsed.load.rows.empty())
         return Error{QStringLiteral("File is empty"), Error::Kind::File};
     return std::move(parsed.load);
@@ -975,6 +969,15 @@ Result<CsvLoad> loadCsv(const QString& path, std::optional<char> fixedDelimiter,
     return finishParse(std::move(parsed), subjectOf(name));
 }
 
+Error tooWideError(const QString& subject, int columns)
+{
+    return Error{QStringLiteral("%1 is %2 columns wide; a table file may have at most %3 columns. It was not loaded.")
+                     .arg(subject)
+                     .arg(columns)
+                     .arg(MaxTableColumns),
+                 ErrorKind::File};
+}
+
 QByteArray csvField(QByteArrayView utf8, char delimiter)
 {
     QByteArray out(fieldRoom(utf8.size()), Qt::Uninitialized);
@@ -1009,10 +1012,10 @@ bool writeCsv(QIODevice& device, int rowCount, int columnCount, const CsvRowSour
 Result<void> saveCsv(const QString& path, int rowCount, int columnCount, const CsvRowSource& row)
 {
     const QString name = nativeFilePath(path);
-    QSaveFile file(name);
+    SaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
         return createError(name, file.errorString());
-    // On any failure the temporary file is dropped and the old file stays as it was.
+    // On any failure the partial file is dropped and the old file stays as it was.
     if (!writeCsv(file, rowCount, columnCount, row) || !file.commit())
         return createError(name, file.errorString());
     return success();

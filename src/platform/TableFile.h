@@ -34,6 +34,8 @@ constexpr int MaxTableColumns = 2000;
 // columns wide; ...".
 Result<CsvLoad> parseCsv(const QByteArray& bytes, std::optional<char> fixedDelimiter = std::nullopt,
                          const QString& fileName = {});
+// "<subject> is <columns> columns wide; a table file may have at most 2000 columns. It was not loaded."
+Error tooWideError(const QString& subject, int columns);
 // Reads a file and parses it. Errors: "Cannot open file "%s". %s" and those of parseCsv.
 Result<CsvLoad> loadCsv(const QString& path, std::optional<char> fixedDelimiter = std::nullopt);
 // Files larger than threshold are read in pieces of this size instead of whole, so that a large table's

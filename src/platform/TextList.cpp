@@ -1,9 +1,9 @@
 #include "platform/TextList.h"
 
 #include "platform/Cp1252.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace platform {
 
@@ -139,7 +139,7 @@ QByteArray TextList::encoded() const
 Result<void> TextList::saveToFile(const QString& path) const
 {
     const QString name = nativeFilePath(path);
-    QSaveFile file(name);
+    SaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
         return Error{cannotCreateMessage(name, file.errorString()), Error::Kind::File};
     const QByteArray bytes = encoded();

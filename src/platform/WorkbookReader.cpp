@@ -55,9 +55,17 @@ public:
     }
     void setCell(int column, QByteArray utf8)
     {
-        if (!utf8.isEmpty())
+        if (utf8.isEmpty())
+            return;
+        // A sheet wider than a table may be is refused (see finish); its far cells are not kept meanwhile.
+        if (column >= MaxTableColumns)
+            m_tooWide = std::max(m_tooWide, column + 1);
+        else
             m_cells.emplace_back(column, std::move(utf8));
     }
+
+    // The width of a sheet too wide for a table, 0 when it fits.
+    int tooWide() const { return m_tooWide; }
 
     CsvLoad finish()
     {
@@ -98,12 +106,14 @@ private:
     std::vector<std::pair<int, QByteArray>> m_cells;
     int m_row = 0;
     int m_columns = 0;
+    int m_tooWide = 0;
 };
 
-// A cell's line breaks as the CSV reader leaves a quoted line break: CR LF.
+// A cell's line breaks as the CSV reader leaves a quoted line break: CR LF. A vertical tab (Excel keeps
+// one as "_x000B_") is a line break too, as in a table file, so the cell reads back the same after a save.
 QByteArray withCrLf(QByteArray text)
 {
-    if (!text.contains('\n') && !text.contains('\r'))
+    if (!text.contains('\n') && !text.contains('\r') && !text.contains('\x0b'))
         return text;
     QByteArray out;
     out.reserve(text.size() + 16);
@@ -113,7 +123,7 @@ QByteArray withCrLf(QByteArray text)
             if (i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
             out.append("\r\n");
-        } else if (c == '\n') {
+        } else if (c == '\n' || c == '\x0b') {
             out.append("\r\n");
         } else {
             out.append(c);
@@ -621,6 +631,8 @@ private:
                 rows.setCell(column, std::move(text));
             }
         }
+        if (rows.tooWide())
+            return tooWideError(QStringLiteral("\"%1\"").arg(m_name), rows.tooWide());
         CsvLoad load = rows.finish();
         if (load.rows.empty())
             return Error{emptyMessage()};
@@ -655,7 +667,7 @@ private:
             char* end = nullptr;
             const double number = std::strtod(value, &end);
             if (end == value || *end != '\0') {
-                text = value; // not a number after all: keep what the file says
+                text = withCrLf(value); // not a number after all: keep what the file says
                 return true;
             }
             const int style = attribute(c, "s").as_int(0);
@@ -735,6 +747,8 @@ Result<CsvLoad> readXls(const QString& path, const QString& name)
             }
         }
     }
+    if (rows.tooWide())
+        return tooWideError(QStringLiteral("\"%1\"").arg(name), rows.tooWide());
     CsvLoad load = rows.finish();
     if (load.rows.empty())
         return Error{empty};

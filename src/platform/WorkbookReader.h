@@ -25,7 +25,7 @@ namespace platform {
 //
 // Errors: "Cannot open file "%s". %s"; "The file "%s" is no Excel workbook."; "Cannot read workbook
 // "%s". <reason>" for a damaged, truncated or password-protected workbook; "The first sheet of
-// workbook "%s" is empty.".
+// workbook "%s" is empty."; a sheet wider than MaxTableColumns: ""%s" is <n> columns wide; ...".
 Result<CsvLoad> readWorkbook(const QString& path);
 
 // The Office Open XML part alone, from the package's bytes; name is only for the messages.

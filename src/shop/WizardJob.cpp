@@ -1,6 +1,6 @@
 #include "shop/WizardJob.h"
 
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 
 namespace shop {
 
@@ -14,7 +14,7 @@ WizardJob* WizardJob::launch(const QString& name, std::function<void()> work, QO
             ended();
     });
     QObject::connect(job, &QThread::finished, job, &QObject::deleteLater);
-    table::Jobs::track(job);
+    table::RunningJobs::track(job);
     job->start();
     return job;
 }

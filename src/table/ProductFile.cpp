@@ -2,14 +2,20 @@
 
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SaveFile.h"
 #include "platform/XlsWriter.h"
 #include "table/ProductTable.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdlib>
 
 namespace table {
+
+namespace {
+constexpr qint64 CopyChunk = 4 << 20;
+}
 
 ProductFile::ProductFile(ProductTable& table, QObject* parent)
     : QObject(parent)
@@ -73,26 +79,31 @@ platform::Result<void> ProductFile::save(bool revisionCopy)
 platform::Result<void> ProductFile::copyWhole(const QString& from, const QString& to)
 {
     // The copy holds the bytes just saved; copying them is much faster than writing the table again.
-    // It goes to a temporary name first, so a copy cut short never stands under the copy's name.
-    const QString partial = to + QStringLiteral(".partial");
-    QFile::remove(partial);
+    // Like the table itself it takes its name only once it is whole, so a copy cut short (a full disk,
+    // a killed program) never stands under the copy's name and leaves no partial file behind.
+    // Copies of earlier seconds cut short by a killed program have names of their own; they go first.
+    QDir folder = QFileInfo(to).dir();
+    for (const QString& left : folder.entryList({QStringLiteral("*.csv.saving")}, QDir::Files))
+        folder.remove(left);
     QFile source(from);
-    bool done = source.copy(partial);
-    QString reason = source.errorString();
-    if (done) {
-        QFile::remove(to);
-        QFile copied(partial);
-        done = copied.rename(to);
-        reason = copied.errorString();
+    platform::SaveFile copy(to);
+    QString reason;
+    if (!source.open(QIODevice::ReadOnly)) {
+        reason = source.errorString();
+    } else if (!copy.open(QIODevice::WriteOnly)) {
+        reason = copy.errorString();
+    } else {
+        for (QByteArray chunk; reason.isEmpty() && !(chunk = source.read(CopyChunk)).isEmpty();)
+            if (copy.write(chunk) != chunk.size())
+                reason = copy.errorString();
+        if (reason.isEmpty() && source.error() != QFileDevice::NoError)
+            reason = source.errorString();
+        if (reason.isEmpty() && !copy.commit())
+            reason = copy.errorString();
+        if (reason.isEmpty())
+            return platform::success();
     }
-    if (done)
-        return platform::success();
-    QFile::remove(partial);
-    // The user knows the copy by its own name, never by the temporary one.
-    reason.replace(partial, to);
-    reason.replace(QDir::toNativeSeparators(partial), QDir::toNativeSeparators(to));
-    return platform::Error{QStringLiteral("Cannot create file \"%1\". %2").arg(to, reason),
-                           platform::Error::Kind::File};
+    return platform::Error{QStringLiteral("Cannot create file \"%1\". %2").arg(to, reason)};
 }
 
 bool ProductFile::revisionDue()

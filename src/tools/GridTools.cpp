@@ -1,7 +1,7 @@
 #include "tools/GridTools.h"
 
 #include "table/MainForm.h"
-#include "table/ProductJob.h"
+#include "table/RowJob.h"
 #include "table/ProductTable.h"
 #include "tools/ColumnTools.h"
 #include "tools/HashBuilder.h"
@@ -17,7 +17,7 @@ GridToolsHost GridToolsHost::of(table::MainForm& main)
     host.table = &main.productTable();
     host.status = &main;
     host.rowCounter = &main.rowCounter();
-    host.tableLocked = [] { return table::ProductJob::tableLocked(); };
+    host.tableLocked = [] { return table::RowJob::tableLocked(); };
     host.setDropdownEditors = [&main](bool on) { main.setDropdownEditors(on); };
     host.setRowSelect = [&main](bool on) { main.setRowSelect(on); };
     host.setFilterDropDowns = [&main](bool on) { main.setFilterDropDowns(on); };

@@ -5,9 +5,9 @@
 #include "app/ui/Windows.h"
 #include "platform/UiBridge.h"
 #include "platform/ui/GridView.h"
-#include "support/ProgramFolderFixture.h"
-#include "table/Jobs.h"
-#include "table/ProductJob.h"
+#include "support/RunningProgram.h"
+#include "table/RunningJobs.h"
+#include "table/RowJob.h"
 #include "tools/GridTools.h"
 #include "tools/ui/TForm8.h"
 
@@ -23,28 +23,18 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
-using fixture::ProgramFolderFixture;
-
 namespace {
 
 constexpr int waitMs = 10000;
 
-class GridToolsOnTheProgram : public ::testing::Test {
+class GridToolsOnTheProgram : public fixture::RunningProgram {
 protected:
     void SetUp() override
     {
-        qputenv("CORVALENT_NO_STYLE", "1");
         folder.writeStandardFiles(20);
-        program = std::make_unique<app::Program>(folder.path());
-        main = program->windows().form2;
+        startProgram();
         form8 = program->windows().form8;
     }
-    void TearDown() override
-    {
-        program.reset();
-        qunsetenv("CORVALENT_NO_STYLE");
-    }
-    platform::StringGrid& grid() { return main->productTable().grid(); }
     QList<int> ticked()
     {
         QList<int> out;
@@ -55,9 +45,6 @@ protected:
     }
     QLabel* label21() { return main->findChild<QLabel*>("Label21"); }
 
-    ProgramFolderFixture folder;
-    std::unique_ptr<app::Program> program;
-    app::TForm2* main = nullptr;
     tools::TForm8* form8 = nullptr;
 };
 
@@ -137,9 +124,8 @@ TEST_F(GridToolsOnTheProgram, ChangedCellsAndAnAddedColumnReachTheTableFileWithI
     EXPECT_EQ(folder.read("settings/wc_data.csv"), before) << "nothing is saved before the table is";
 
     ASSERT_TRUE(main->saveProductGrid(false));
-    program.reset();
-    program = std::make_unique<app::Program>(folder.path());
-    main = program->windows().form2;
+    endProgram();
+    startProgram();
     ASSERT_EQ(grid().colCount(), columns);
     EXPECT_EQ(grid().cell(columns - 1, 0), "EAN");
     EXPECT_EQ(grid().cell(13, 1), "ROOD");
@@ -155,7 +141,7 @@ TEST_F(GridToolsOnTheProgram, CheckAllDuringAJobThatLocksTheTableChangesNoTick)
     grid().setTicked(4, true);
     std::atomic<bool> arrived{false};
     std::atomic<bool> open{false};
-    table::JobSpec spec;
+    table::JobPlan spec;
     spec.className = QStringLiteral("thread9");
     spec.statusText = QStringLiteral("Deleting products, please wait...");
     spec.doneVerb = QStringLiteral("Deleted");
@@ -170,9 +156,9 @@ TEST_F(GridToolsOnTheProgram, CheckAllDuringAJobThatLocksTheTableChangesNoTick)
         };
     };
     QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
-    table::ProductJob::launch(*main, spec);
+    table::RowJob::launch(*main, spec);
     ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.load(); }, waitMs));
-    ASSERT_TRUE(table::ProductJob::tableLocked());
+    ASSERT_TRUE(table::RowJob::tableLocked());
 
     form8->show();
     form8->findChild<QPushButton*>("Button1")->click();
@@ -181,8 +167,8 @@ TEST_F(GridToolsOnTheProgram, CheckAllDuringAJobThatLocksTheTableChangesNoTick)
 
     open = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, waitMs));
-    ASSERT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, waitMs));
-    EXPECT_FALSE(table::ProductJob::tableLocked());
+    ASSERT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, waitMs));
+    EXPECT_FALSE(table::RowJob::tableLocked());
     form8->findChild<QPushButton*>("Button1")->click();
     EXPECT_EQ(label21()->text(), "20 rows selected.");
 }

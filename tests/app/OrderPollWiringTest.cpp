@@ -8,8 +8,8 @@
 #include "platform/ProtectedValue.h"
 #include "platform/TableFile.h"
 #include "support/FakeShop.h"
-#include "support/ProgramFolderFixture.h"
-#include "table/Jobs.h"
+#include "support/RunningProgram.h"
+#include "table/RunningJobs.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -20,11 +20,16 @@
 
 using testsupport::FakeShop;
 
-TEST(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
+namespace {
+
+class OrderPollWiring : public fixture::RunningProgram
 {
-    qputenv("CORVALENT_NO_STYLE", "1");
-    fixture::ProgramFolderFixture folder;
+protected:
     FakeShop shop;
+};
+
+TEST_F(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
+{
     ASSERT_TRUE(shop.start());
     folder.writeStandardFiles(4);
     folder.writeLines("settings/settings.qzr",
@@ -35,9 +40,8 @@ TEST(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
                     {"number", "W9"},
                     {"line_items", QJsonArray{QJsonObject{{"sku", "SKU-2"}, {"quantity", 3}, {"price", 4}}}}});
     {
-        app::Program program(folder.path());
+        startProgram();
         ASSERT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
-        app::TForm2* main = program.windows().form2;
         platform::StringGrid& grid = main->productTable().grid();
         int row = 1;
         while (row < grid.rowCount() && grid.cell(2, row) != "SKU-2")
@@ -46,11 +50,11 @@ TEST(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
         const int stock = grid.cell(5, row).toInt();
 
         main->findChild<QPushButton*>("Button1")->click();
-        ASSERT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, 30000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return folder.exists("orders/WOO_order_W9_.xml"); }, 30000));
         EXPECT_EQ(grid.cell(5, row), QString::number(stock - 3));
-        EXPECT_EQ(program.windows().form7->findChild<QPlainTextEdit*>("Memo2")->toPlainText(), "1\n9");
-        EXPECT_TRUE(program.windows().form7->findChild<QPlainTextEdit*>("Memo3")->toPlainText().contains(
+        EXPECT_EQ(program->windows().form7->findChild<QPlainTextEdit*>("Memo2")->toPlainText(), "1\n9");
+        EXPECT_TRUE(program->windows().form7->findChild<QPlainTextEdit*>("Memo3")->toPlainText().contains(
             "<WEB_NR>W9</WEB_NR>"));
         EXPECT_EQ(folder.read("order_log.txt"), "1\r\n9\r\n");
         // The decrease is saved with the table, so it survives closing the program.
@@ -68,17 +72,13 @@ TEST(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
         // The menu item starts the same poll: nothing new now, only the list is asked for.
         shop.clearRequests();
         main->findChild<QAction*>("GetdOrders1")->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shop.requestCount() == 1 && table::Jobs::running() == 0; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shop.requestCount() == 1 && table::RunningJobs::running() == 0; }, 30000));
         EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
     }
-    qunsetenv("CORVALENT_NO_STYLE");
 }
 
-TEST(OrderPollWiring, AFailedPollIsShownInTheMainWindowsStatusText)
+TEST_F(OrderPollWiring, AFailedPollIsShownInTheMainWindowsStatusText)
 {
-    qputenv("CORVALENT_NO_STYLE", "1");
-    fixture::ProgramFolderFixture folder;
-    FakeShop shop;
     ASSERT_TRUE(shop.start());
     folder.writeStandardFiles(4);
     folder.writeLines("settings/settings.qzr",
@@ -89,10 +89,9 @@ TEST(OrderPollWiring, AFailedPollIsShownInTheMainWindowsStatusText)
                       .withStatus(503)
                       .forPath("/wp-json/wc/v2/orders/"));
     {
-        app::Program program(folder.path());
-        app::TForm2* main = program.windows().form2;
+        startProgram();
         main->findChild<QPushButton*>("Button1")->click();
-        ASSERT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, 30000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !main->statusText().isEmpty(); }, 5000));
         const QString status = main->statusText();
         EXPECT_TRUE(status.startsWith("Order export stopped: the list of completed orders failed: "))
@@ -101,5 +100,6 @@ TEST(OrderPollWiring, AFailedPollIsShownInTheMainWindowsStatusText)
         EXPECT_EQ(folder.read("order_log.txt"), "1\r\n");
         EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
     }
-    qunsetenv("CORVALENT_NO_STYLE");
 }
+
+} // namespace

@@ -1,15 +1,15 @@
 // The product jobs' frame on the running program with fake row operations: which rows each job takes, the
 // status controls during and after a job, the job's end, rows followed by id while the user sorts or
 // deletes, two jobs at once, and closing the program mid-job.
-#include "app/ui/JobStarters.h"
+#include "app/ui/ShopJobHooks.h"
 #include "app/ui/Startup.h"
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
 #include "platform/UiBridge.h"
 #include "platform/ui/GridView.h"
 #include "shop/ui/TForm5.h"
-#include "support/ProgramFolderFixture.h"
-#include "table/Jobs.h"
+#include "support/RunningProgram.h"
+#include "table/RunningJobs.h"
 #include "table/ProductColumn.h"
 
 #include <QAction>
@@ -29,8 +29,7 @@
 
 namespace Column = table::ProductColumn;
 
-using fixture::ProgramFolderFixture;
-using shop::ProductJobKind;
+using shop::ShopJobKind;
 using RowId = platform::StringGrid::RowId;
 
 namespace {
@@ -67,7 +66,7 @@ private:
 };
 
 struct Call {
-    ProductJobKind kind;
+    ShopJobKind kind;
     bool stockAndPricingOnly;
     QString sku;
 };
@@ -82,7 +81,7 @@ public:
 
     shop::OperationFactory factory()
     {
-        return [this](ProductJobKind kind, bool mode) -> table::RowOperation {
+        return [this](ShopJobKind kind, bool mode) -> table::RowOperation {
             return [this, kind, mode](RowId row) -> platform::Result<void> {
                 QString sku;
                 if (!platform::UiBridge::call([&] { sku = m_grid.cellById(row, 2); }))
@@ -141,50 +140,22 @@ private:
     QHash<QString, Gate*> m_gates;
 };
 
-class JobFrame : public ::testing::Test {
+class JobFrame : public fixture::RunningProgram {
 protected:
     void SetUp() override
     {
-        qputenv("CORVALENT_NO_STYLE", "1");
         folder.writeStandardFiles(10);
-        program = std::make_unique<app::Program>(folder.path());
-        main = program->windows().form2;
+        startProgram();
         ops = std::make_unique<FakeOperations>(grid());
-        app::connectProductJobs(program->windows(), ops->factory());
+        app::connectShopJobs(program->windows(), {}, ops->factory());
         // No shop stands behind these jobs: the order poll at the end of a full update does nothing here.
         main->hooks().getOrders = [] {};
         ASSERT_TRUE(folder.dialogs.errors.isEmpty());
     }
-    void TearDown() override
-    {
-        program.reset();
-        qunsetenv("CORVALENT_NO_STYLE");
-    }
-
-    platform::StringGrid& grid() { return main->productTable().grid(); }
-    QString stampAt(int secondsLater) const
-    {
-        return main->productTable().stampFormat().toText(ProgramFolderFixture::moment.addSecs(secondsLater));
-    }
-    // A tick as the user makes it (the tick count sets the progress bar's maximum).
-    void tick(std::initializer_list<int> rows)
-    {
-        for (int row : rows)
-            grid().setData(grid().indexOf(0, row), Qt::Checked, Qt::CheckStateRole);
-    }
-    QAction* action(const char* name) { return main->findChild<QAction*>(QLatin1String(name)); }
     QLabel* label() { return main->findChild<QLabel*>("Label21"); }
     QProgressBar* progress() { return main->findChild<QProgressBar*>("ProgressBar1"); }
     bool tableEnabled() { return main->productGridView()->isEnabled(); }
 
-    // Triggers the starter and waits for the job's end; the spy is made first so no end is missed.
-    void runToEnd(const std::function<void()>& trigger, int jobs = 1)
-    {
-        QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
-        trigger();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ended.count() >= jobs; }, waitMs));
-        EXPECT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, waitMs));
-    }
     void runJob(const char* actionName)
     {
         runToEnd([&] { action(actionName)->trigger(); });
@@ -194,9 +165,6 @@ protected:
         runToEnd([&] { main->findChild<QPushButton*>("Button12")->click(); });
     }
 
-    ProgramFolderFixture folder;
-    std::unique_ptr<app::Program> program;
-    app::TForm2* main = nullptr;
     std::unique_ptr<FakeOperations> ops;
 };
 
@@ -205,16 +173,16 @@ TEST_F(JobFrame, EachJobTakesItsRowsInTableOrder)
 {
     struct Case {
         const char* action;
-        ProductJobKind kind;
+        ShopJobKind kind;
         QStringList skus;
     };
     const QList<Case> cases = {
-        {"SyncLine1", ProductJobKind::Insert, {"SKU-1", "SKU-3", "SKU-5"}},
-        {"NewAttributes1", ProductJobKind::Attributes, {"SKU-2", "SKU-4", "SKU-6"}},
-        {"UpdateArticleStock1", ProductJobKind::StockAndPricing, {"SKU-2", "SKU-4", "SKU-6"}},
-        {"CheckState1", ProductJobKind::FullUpdate, {"SKU-2", "SKU-4", "SKU-6"}},
-        {"DeleteSelectedProducts1", ProductJobKind::Delete, {"SKU-2", "SKU-4", "SKU-6"}},
-        {"GetArticleID1", ProductJobKind::CheckId, {"SKU-1", "SKU-2", "SKU-3", "SKU-4", "SKU-5", "SKU-6"}},
+        {"SyncLine1", ShopJobKind::Insert, {"SKU-1", "SKU-3", "SKU-5"}},
+        {"NewAttributes1", ShopJobKind::Attributes, {"SKU-2", "SKU-4", "SKU-6"}},
+        {"UpdateArticleStock1", ShopJobKind::StockAndPricing, {"SKU-2", "SKU-4", "SKU-6"}},
+        {"CheckState1", ShopJobKind::FullUpdate, {"SKU-2", "SKU-4", "SKU-6"}},
+        {"DeleteSelectedProducts1", ShopJobKind::Delete, {"SKU-2", "SKU-4", "SKU-6"}},
+        {"GetArticleID1", ShopJobKind::CheckId, {"SKU-1", "SKU-2", "SKU-3", "SKU-4", "SKU-5", "SKU-6"}},
     };
     tick({1, 2, 3, 4, 5, 6});
     for (const Case& c : cases) {
@@ -369,7 +337,7 @@ TEST_F(JobFrame, UpdateChangesTakesRowsChangedUnderFiveMinutesAgoEitherWay)
     EXPECT_EQ(ops->skus(), (QStringList{"SKU-1", "SKU-3", "SKU-8"}));
     const QList<Call> calls = ops->calls();
     for (const Call& c : calls) {
-        EXPECT_EQ(c.kind, ProductJobKind::RecentChanges);
+        EXPECT_EQ(c.kind, ShopJobKind::RecentChanges);
         EXPECT_TRUE(c.stockAndPricingOnly);
     }
     EXPECT_EQ(main->progressPosition(), 1); // not counted
@@ -510,11 +478,11 @@ TEST_F(JobFrame, TwoJobsNeverChangeOneRowAtOnceAndTheTableStaysLockedUntilBothEn
     // ... while the second still runs: the table stays locked and the busy indicator on.
     EXPECT_FALSE(tableEnabled());
     EXPECT_TRUE(main->busy());
-    EXPECT_EQ(table::Jobs::running(), 1);
+    EXPECT_EQ(table::RunningJobs::running(), 1);
 
     second.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 2; }, waitMs));
-    EXPECT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, waitMs));
+    EXPECT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, waitMs));
     EXPECT_TRUE(ops->overlaps().isEmpty()) << ops->overlaps().join(',').toStdString();
     EXPECT_TRUE(tableEnabled());
     EXPECT_FALSE(main->busy());
@@ -523,20 +491,20 @@ TEST_F(JobFrame, TwoJobsNeverChangeOneRowAtOnceAndTheTableStaysLockedUntilBothEn
 TEST_F(JobFrame, TheEndRunsOnTheUserInterfaceThreadAfterTheWorkerHasFinished)
 {
     tick({1});
-    table::JobSpec spec;
+    table::JobPlan spec;
     spec.className = QStringLiteral("thread7");
     spec.statusText = QStringLiteral("Updating product info's, please wait...");
     spec.doneVerb = QStringLiteral("Updated");
     spec.rows = table::RowChoice::Ticked;
     spec.makeOperation = [](bool) { return [](platform::StringGrid::RowId) { return platform::success(); }; };
-    QPointer<table::ProductJob> job;
+    QPointer<table::RowJob> job;
     bool onUi = false;
     bool workerFinished = false;
     spec.end = [&](const table::JobOutcome&) {
         onUi = QThread::currentThread() == QCoreApplication::instance()->thread();
         workerFinished = job && job->isFinished();
     };
-    runToEnd([&] { job = table::ProductJob::launch(*main, spec); });
+    runToEnd([&] { job = table::RowJob::launch(*main, spec); });
     EXPECT_TRUE(onUi);
     EXPECT_TRUE(workerFinished);
     EXPECT_EQ(label()->text(), "Updated 1 product, 0 failed.");
@@ -550,10 +518,10 @@ TEST_F(JobFrame, ClosingTheProgramMidJobEndsItCleanly)
     action("UpdateArticleStock1")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.arrived() == 1; }, waitMs));
     const QByteArray before = folder.read("settings/wc_data.csv");
-    EXPECT_EQ(table::Jobs::running(), 1);
+    EXPECT_EQ(table::RunningJobs::running(), 1);
     main->close();
     program.reset(); // stops the job and waits for it, bounded
-    EXPECT_EQ(table::Jobs::running(), 0);
+    EXPECT_EQ(table::RunningJobs::running(), 0);
     EXPECT_EQ(ops->skus(), (QStringList{"SKU-2"}));
     EXPECT_EQ(folder.read("settings/wc_data.csv"), before);
 }

@@ -2,12 +2,11 @@
 // ticked as the user ticks them, each job started from the context menu or "Update Changes"; checked are the
 // shop's state, the exact requests, the table's stamps and ids, the saved files and the status texts, and jobs
 // that meet a failing shop or a closing program.
-#include "app/ui/JobStarters.h"
+#include "app/ui/ShopJobHooks.h"
 #include "app/ui/Startup.h"
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
 #include "platform/HttpClient.h"
-#include "shop/ShopOperations.h"
 #include "shop/ui/TForm10.h"
 #include "shop/ui/TForm11.h"
 #include "shop/ui/TForm13.h"
@@ -15,8 +14,9 @@
 #include "shop/ui/TForm4.h"
 #include "shop/ui/TForm5.h"
 #include "support/FakeShop.h"
-#include "support/ProgramFolderFixture.h"
-#include "table/Jobs.h"
+#include "support/RunningProgram.h"
+#include "support/ShortSession.h"
+#include "table/RunningJobs.h"
 #include "table/ProductColumn.h"
 
 #include <QAction>
@@ -41,36 +41,16 @@ constexpr int waitMs = 20000;
 constexpr int HashColumn = 28;
 const QString OldStamp = QStringLiteral("1-3-2024 10:00:00");
 
-// A job's session with a read time-out short enough for a shop that never answers.
-class ShortSession : public platform::HttpTransport {
-public:
-    platform::Result<platform::HttpResponse> send(const platform::HttpRequest& request) override
-    {
-        platform::HttpRequest shorter = request;
-        shorter.readTimeoutMs = 800;
-        return m_session.send(shorter);
-    }
-
-private:
-    platform::HttpSession m_session;
-};
-
 struct Row {
     QString id, sku, price, stock, title, stamp, image1, hash;
 };
 
-class ProductJobsShop : public ::testing::Test {
+class ProductJobsShop : public fixture::RunningProgram {
 protected:
     void SetUp() override
     {
-        qputenv("CORVALENT_NO_STYLE", "1");
         ASSERT_TRUE(shop.start());
         folder.writeStandardFiles(0);
-    }
-    void TearDown() override
-    {
-        program.reset();
-        qunsetenv("CORVALENT_NO_STYLE");
     }
 
     int shopProduct(const QString& sku)
@@ -97,16 +77,12 @@ protected:
             table.append(cells);
         }
         folder.writeTable(QStringLiteral("settings/wc_data.csv"), table);
-        program = std::make_unique<app::Program>(folder.path());
-        main = program->windows().form2;
+        startProgram();
         main->setShopSettings({shop.baseUrl(), shop.key(), shop.secret()});
         // The load stamps the row the cursor lands on; the tests start from the stamps they gave.
         for (int i = 0; i < rows.size(); ++i)
             grid().setCell(Column::Stamp, i + 1, rows[i].stamp);
-        app::Windows& windows = program->windows();
-        app::connectProductJobs(windows, shop::shopOperations(*windows.shopData, *main, [] {
-                                    return std::make_unique<ShortSession>();
-                                }));
+        app::connectShopJobs(program->windows(), [] { return std::make_unique<testsupport::ShortSession>(800); });
         ASSERT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
     }
 
@@ -123,26 +99,9 @@ protected:
         return ids;
     }
 
-    platform::StringGrid& grid() { return main->productTable().grid(); }
-    QString stamp(int secondsLater = 0) const
-    {
-        return main->productTable().stampFormat().toText(ProgramFolderFixture::moment.addSecs(secondsLater));
-    }
-    void tick(std::initializer_list<int> rows)
-    {
-        for (int row : rows)
-            grid().setData(grid().indexOf(0, row), Qt::Checked, Qt::CheckStateRole);
-    }
-    void run(const std::function<void()>& trigger)
-    {
-        QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
-        trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, waitMs));
-        ASSERT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, waitMs));
-    }
     void runJob(const char* name)
     {
-        run([&] { main->findChild<QAction*>(QLatin1String(name))->trigger(); });
+        runToEnd([&] { main->findChild<QAction*>(QLatin1String(name))->trigger(); }, 1, waitMs);
     }
     QList<testsupport::RecordedRequest> writes() const
     {
@@ -154,9 +113,6 @@ protected:
     }
 
     FakeShop shop;
-    ProgramFolderFixture folder;
-    std::unique_ptr<app::Program> program;
-    app::TForm2* main = nullptr;
 };
 
 TEST_F(ProductJobsShop, StockAndPricingSendsCappedStockPointPricesAndLinkedIds)
@@ -190,7 +146,7 @@ TEST_F(ProductJobsShop, StockAndPricingSendsCappedStockPointPricesAndLinkedIds)
     EXPECT_EQ(shop.product(a)->upsellIds, QList<int>{b});
     EXPECT_EQ(shop.product(b)->stockQuantity, 7);
     for (int row : {1, 2}) {
-        EXPECT_EQ(grid().cell(Column::Stamp, row), stamp());
+        EXPECT_EQ(grid().cell(Column::Stamp, row), stampAt());
         EXPECT_TRUE(grid().ticked(row));
     }
     EXPECT_EQ(grid().cell(Column::Stamp, 3), "");
@@ -200,7 +156,7 @@ TEST_F(ProductJobsShop, StockAndPricingSendsCappedStockPointPricesAndLinkedIds)
     // The shop's permalinks went into the product log; the starter's save holds the table before the job.
     EXPECT_FALSE(program->windows().form5->productLogUrl(QString::number(a)).isEmpty());
     EXPECT_TRUE(folder.read("settings/wc_data.csv").contains(OldStamp.toUtf8()));
-    EXPECT_FALSE(folder.read("settings/wc_data.csv").contains(stamp().toUtf8()));
+    EXPECT_FALSE(folder.read("settings/wc_data.csv").contains(stampAt().toUtf8()));
 }
 
 TEST_F(ProductJobsShop, FullUpdateSendsKnownImagesByMediaIdAndStartsTheOrderPoll)
@@ -303,7 +259,7 @@ TEST_F(ProductJobsShop, DeleteUnlinksOnlyWhatTheShopDeleted)
     EXPECT_FALSE(shop.product(a).has_value());
     EXPECT_TRUE(shop.product(b).has_value());
     EXPECT_EQ(grid().cell(Column::Id, 1), "");
-    EXPECT_EQ(grid().cell(Column::Stamp, 1), stamp());
+    EXPECT_EQ(grid().cell(Column::Stamp, 1), stampAt());
     EXPECT_EQ(grid().cell(Column::Id, 2), QString::number(b));
     EXPECT_EQ(grid().cell(Column::Stamp, 2), OldStamp);
     EXPECT_EQ(grid().cell(Column::Title, 1), "Een"); // the row stays
@@ -346,18 +302,18 @@ TEST_F(ProductJobsShop, UpdateChangesSendsRowsChangedUnderFiveMinutesAgo)
     const int b = shopProduct("SKU-2");
     start({{QString::number(a), "SKU-1", "1,25", "3", "Een", OldStamp, "", ""},
            {QString::number(b), "SKU-2", "2", "2", "Twee", OldStamp, "", ""}});
-    grid().setCell(Column::Stamp, 1, stamp(-299));
-    grid().setCell(Column::Stamp, 2, stamp(-300));
+    grid().setCell(Column::Stamp, 1, stampAt(-299));
+    grid().setCell(Column::Stamp, 2, stampAt(-300));
 
-    run([&] { main->findChild<QPushButton*>("Button12")->click(); });
+    runToEnd([&] { main->findChild<QPushButton*>("Button12")->click(); }, 1, waitMs);
 
     const auto sent = writes();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].decodedPath, QStringLiteral("/wp-json/wc/v3/products/%1").arg(a));
     EXPECT_FALSE(sent[0].body.contains("\"name\"")); // stock and prices only
     EXPECT_TRUE(sent[0].body.contains(R"("price":"1.25")"));
-    EXPECT_EQ(grid().cell(Column::Stamp, 1), stamp());
-    EXPECT_EQ(grid().cell(Column::Stamp, 2), stamp(-300));
+    EXPECT_EQ(grid().cell(Column::Stamp, 1), stampAt());
+    EXPECT_EQ(grid().cell(Column::Stamp, 2), stampAt(-300));
     EXPECT_EQ(main->statusText(), "Updated 1 product, 0 failed.");
 }
 
@@ -379,7 +335,7 @@ TEST_F(ProductJobsShop, AJobSurvivesAFailingShopAndLosesNothing)
         EXPECT_EQ(grid().cell(Column::Stamp, row), OldStamp) << row; // picked up again next time
         EXPECT_EQ(grid().cell(Column::Id, row), QString::number(ids[row - 1]));
     }
-    EXPECT_EQ(grid().cell(Column::Stamp, 4), stamp());
+    EXPECT_EQ(grid().cell(Column::Stamp, 4), stampAt());
     EXPECT_EQ(shop.product(ids[3])->stockQuantity, 4);
     EXPECT_TRUE(folder.dialogs.errors.isEmpty());
     EXPECT_TRUE(main->productGridView()->isEnabled());
@@ -500,7 +456,7 @@ TEST_F(ProductJobsShop, AJobGivesUpAfterThreeRowsInARowGotNoAnswer)
         for (int row = 1; row <= 6; ++row) {
             EXPECT_EQ(grid().cell(Column::Id, row), QString::number(ids[row - 1])) << row;
             if (grid().cell(Column::Stamp, row) != OldStamp)
-                EXPECT_EQ(grid().cell(Column::Stamp, row), stamp()) << row;
+                EXPECT_EQ(grid().cell(Column::Stamp, row), stampAt()) << row;
         }
         EXPECT_TRUE(main->productGridView()->isEnabled());
         EXPECT_TRUE(folder.dialogs.errors.isEmpty());
@@ -515,7 +471,7 @@ TEST_F(ProductJobsShop, ClosingTheProgramMidRequestEndsTheJobPromptly)
                      "9", "4", "P", OldStamp, "", ""});
     start(rows);
     // Without the short session of the other tests: a job waiting on the default 30 s read time-out.
-    app::connectProductJobs(program->windows(), shop::shopOperations(*program->windows().shopData, *main));
+    app::connectShopJobs(program->windows());
     shop.addFault(ShopFault::of(ShopFault::Kind::NoAnswer));
     tick({1, 2, 3});
     main->findChild<QAction*>("UpdateArticleStock1")->trigger();
@@ -527,7 +483,7 @@ TEST_F(ProductJobsShop, ClosingTheProgramMidRequestEndsTheJobPromptly)
     main->close();
     program.reset();
     EXPECT_LT(closing.elapsed(), 5000);
-    EXPECT_EQ(table::Jobs::running(), 0);
+    EXPECT_EQ(table::RunningJobs::running(), 0);
     EXPECT_EQ(shop.requestCount(), 1);
     EXPECT_EQ(folder.read("settings/wc_data.csv"), saved);
     EXPECT_EQ(folder.read("settings/db/images_id.csv"), images);

@@ -7,7 +7,7 @@
 #include "feeds/FeedTestSupport.h"
 #include "platform/UiBridge.h"
 #include "support/ProgramFolderFixture.h"
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -243,7 +243,7 @@ protected:
     {
         // A test that failed half-way leaves no job behind to touch its freed tables.
         if (crawler().bulkRunning()) {
-            table::Jobs::stopAll(10000);
+            table::RunningJobs::stopAll(10000);
             platform::UiBridge::reset();
         }
         CrawlerFolder::TearDown();
@@ -416,11 +416,14 @@ TEST_F(PriceCrawl, BulkUntickedBeforeItStartsOnlySaysSo)
 {
     prices().setTicked(1, true);
     crawler().setBulkActive(true);
+    QSignalSpy locks(&crawler(), &feeds::PriceCrawler::priceTableLocked);
     ASSERT_TRUE(crawler().crawlSelected().ok());
     crawler().setBulkActive(false); // before the job's first look
     ASSERT_TRUE(waitForBulk());
     EXPECT_EQ(errors, QStringList{"Bulk mode needs to be active to lookup selected products"});
     EXPECT_TRUE(calls().isEmpty());
+    ASSERT_EQ(locks.count(), 2); // this way out takes input again too
+    EXPECT_EQ(locks.last(), QVariantList{false});
 }
 
 TEST_F(PriceCrawl, ABulkAnswerGoesOnlyToTheRowItWasAskedFor)
@@ -461,7 +464,7 @@ TEST_F(PriceCrawl, ClosingTheProgramKillsTheCrawlerAndEndsTheJob)
     ASSERT_TRUE(QTest::qWaitFor([&] { return childAlive(); }, 5000));
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(table::Jobs::stopAll(10000));
+    EXPECT_TRUE(table::RunningJobs::stopAll(10000));
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !childAlive(); }, 2000));
     EXPECT_EQ(calls().size(), 1); // B2 was never started

@@ -10,7 +10,7 @@
 #include "support/FakeShop.h"
 #include "support/FtpServerFixture.h"
 #include "support/ProgramFolderFixture.h"
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -485,7 +485,7 @@ TEST_F(OrderPollShop, ClosingTheProgramDuringAPollLeavesEveryWrittenFileLoggedAn
     shop.setLatency(20);
     ASSERT_NE(OrderPollJob::start(links()), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return exportFiles().size() >= 3; }, 60000));
-    const bool ended = table::Jobs::stopAll(10000);
+    const bool ended = table::RunningJobs::stopAll(10000);
     platform::UiBridge::reset();
     ASSERT_TRUE(ended);
 

@@ -155,6 +155,26 @@ TEST_F(WorkbookReaderTest, WorkbooksSavedByCalcLoadAsTheirSourceCsv)
     }
 }
 
+TEST_F(WorkbookReaderTest, XlsxSheetReadsBackTheSameFromItsTableFile)
+{
+    // A vertical tab is a line break in a table file, as is a lone LF in a number that is none; the widest
+    // sheet a table may hold.
+    writeZip(path("tab.xlsx"),
+             workbookParts("<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                           "<c r=\"B1\"><v>4\n5</v></c>"
+                           "<c r=\"BXX1\" t=\"inlineStr\"><is><t>far</t></is></c></row></sheetData></worksheet>",
+                           "<sst><si><t>up_x000B_down</t></si></sst>"));
+    const auto book = readWorkbook(path("tab.xlsx"));
+    ASSERT_TRUE(book) << book.message().toStdString();
+    ASSERT_EQ(book->columns, platform::MaxTableColumns);
+    EXPECT_EQ(book->rows[0].utf8(0), "up\r\ndown");
+    EXPECT_EQ(book->rows[0].utf8(1), "4\r\n5");
+    ASSERT_TRUE(platform::saveCsv(path("tab.csv"), book->rows, book->columns));
+    const auto again = platform::loadCsv(path("tab.csv"));
+    ASSERT_TRUE(again) << again.message().toStdString();
+    EXPECT_EQ(cells(*again, book->columns), cells(*book, book->columns));
+}
+
 // --- what cannot be read ---
 
 TEST_F(WorkbookReaderTest, BrokenWorkbooksGiveTheirReasonAndLeaveTheGridAlone)
@@ -172,6 +192,10 @@ TEST_F(WorkbookReaderTest, BrokenWorkbooksGiveTheirReasonAndLeaveTheGridAlone)
              workbookParts("<worksheet><sheetData><row r=\"1\"><c r=\"A99999999\"><v>1</v></c></row></sheetData>"
                            "</worksheet>"));
     writeZip(path("empty-sheet.xlsx"), workbookParts("<worksheet><sheetData/></worksheet>"));
+    // Saved back as a table file, every row would be padded to the widest.
+    writeZip(path("wide.xlsx"),
+             workbookParts("<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"BXY1\"><v>2</v></c>"
+                           "</row></sheetData></worksheet>"));
     writeBytes(path("half.xlsx"), calcXlsx.left(calcXlsx.size() / 2));
     // The end of the package is whole, but an entry's data is not what its checksum says.
     QByteArray flipped = calcXlsx;
@@ -191,6 +215,7 @@ TEST_F(WorkbookReaderTest, BrokenWorkbooksGiveTheirReasonAndLeaveTheGridAlone)
         {"bad-index.xlsx", "A cell refers to a text the workbook does not hold."},
         {"bad-ref.xlsx", "The cell reference \"A99999999\" is damaged."},
         {"empty-sheet.xlsx", "The first sheet of workbook"},
+        {"wide.xlsx", "is 2001 columns wide; a table file may have at most 2000 columns. It was not loaded."},
         {"half.xlsx", "The file is damaged or incomplete."},
         {"flipped.xlsx", "Cannot read workbook"},
         {"half.xls", "Cannot read workbook"},

@@ -401,7 +401,7 @@ TEST_F(CatalogueWizardTest, ClosingTheProgramEndsAJobCleanly)
     button("Button5")->setEnabled(true);
     button("Button5")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shop.requestCount() >= 1; }, 30000));
-    EXPECT_TRUE(table::Jobs::stopAll(30000));
+    EXPECT_TRUE(table::RunningJobs::stopAll(30000));
     EXPECT_LT(shop.requestCount(), 6);
     EXPECT_NE(status(), CatalogueWizard::FiltersUploadedText);
     platform::UiBridge::reset();

@@ -1,14 +1,13 @@
 // The product jobs built from the shop data and a main form that is no window: a job runs against the fake
 // shop and reaches the shop's lists, logs and link tables with no window created.
-#include "shop/ProductJobs.h"
 #include "shop/ShopData.h"
-#include "shop/ShopOperations.h"
+#include "shop/ShopJobs.h"
 #include "support/FakeMainForm.h"
 #include "support/FakeShop.h"
 #include "support/ProgramFolderFixture.h"
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 #include "table/ProductColumn.h"
-#include "table/ProductJob.h"
+#include "table/RowJob.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -53,13 +52,11 @@ TEST(ProductJobsWithoutWindows, StockAndPricingRunsAgainstTheShopThroughTheShopD
     for (int row : {1, 2})
         grid.setData(grid.indexOf(0, row), Qt::Checked, Qt::CheckStateRole);
 
-    shop::ProductJobLinks links;
-    links.main = &main;
-    links.operations = shop::shopOperations(data, main);
+    const shop::ShopJobs jobs({&main, &data});
     QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
-    shop::startProductJob(shop::ProductJobKind::StockAndPricing, links);
+    jobs.start(shop::ShopJobKind::StockAndPricing);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return table::Jobs::running() == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, 20000));
 
     EXPECT_TRUE(QApplication::allWidgets().isEmpty());
     EXPECT_EQ(main.statusText(), "Updated 2 products, 0 failed.");

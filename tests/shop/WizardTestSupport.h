@@ -10,7 +10,7 @@
 #include "shop/UpsellTable.h"
 #include "shop/ui/TForm3.h"
 #include "support/FakeShop.h"
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -111,7 +111,7 @@ protected:
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return !window->wizard().busy() && table::Jobs::running() == 0; }, 60000);
+        return QTest::qWaitFor([this] { return !window->wizard().busy() && table::RunningJobs::running() == 0; }, 60000);
     }
 
     // "METHOD path body" of each request, the query's _method and page joined to the path.

@@ -7,7 +7,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/UiBridge.h"
 #include "platform/ui/MessageBoxes.h"
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 
 #include <QApplication>
 
@@ -44,7 +44,7 @@ Program::Program(const QString& programFolder)
 Program::~Program()
 {
     // No job outlives the windows it reports to.
-    table::Jobs::stopAll(jobEndTimeoutMs);
+    table::RunningJobs::stopAll(jobEndTimeoutMs);
     destroyWindows();
 }
 
@@ -72,7 +72,7 @@ int runProgram(int argc, char** argv, const QString& programFolder)
     {
         Program program(programFolder);
         code = program.exec();
-        if (!table::Jobs::stopAll(jobEndTimeoutMs)) {
+        if (!table::RunningJobs::stopAll(jobEndTimeoutMs)) {
             // A job stuck in a system call: end at once. Every save replaces its file whole, so
             // nothing is left torn.
             std::quick_exit(code);

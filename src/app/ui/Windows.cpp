@@ -1,14 +1,13 @@
 #include "app/ui/Windows.h"
 
-#include "app/ui/JobStarters.h"
 #include "app/ui/OrderStarter.h"
+#include "app/ui/ShopJobHooks.h"
 #include "app/ui/TForm2.h"
 #include "feeds/FeedData.h"
 #include "feeds/ui/TForm6.h"
 #include "orders/OrderData.h"
 #include "orders/ui/TForm7.h"
 #include "shop/ShopData.h"
-#include "shop/ShopOperations.h"
 #include "shop/ui/TForm10.h"
 #include "shop/ui/TForm11.h"
 #include "shop/ui/TForm13.h"
@@ -18,7 +17,7 @@
 #include "shop/ui/TForm9.h"
 #include "tools/ui/TForm8.h"
 
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 
 #include <QWindow>
 
@@ -65,7 +64,7 @@ feeds::FeedLinks feedLinks(TForm2& main)
     links.status = &main;
     links.lockProductTable = [&main](bool locked) { main.setTableLocked(locked); };
     links.updateChanges = [&main] { main.updateChanges(); };
-    links.uploadRunning = [] { return table::Jobs::running(QStringLiteral("thread10")); };
+    links.uploadRunning = [] { return table::RunningJobs::running(QStringLiteral("thread10")); };
     return links;
 }
 
@@ -109,7 +108,7 @@ Windows& createWindows()
     hooks.productLogUrl = [&shop](const QString& id) { return shop.productLog().permalink(id); };
     feeds::FeedData* feed = w.feedData;
     hooks.autoUpdateRunning = [feed] { return feed->autoUpdateRunning(); };
-    connectProductJobs(w, shop::shopOperations(shop, main));
+    connectShopJobs(w);
     connectOrderPoll(w);
     return w;
 }

@@ -1,6 +1,6 @@
 // Which product rows each kind of job takes, and the end-of-job summary text.
 #include "table/ProductColumn.h"
-#include "table/ProductJob.h"
+#include "table/RowJob.h"
 
 #include <gtest/gtest.h>
 

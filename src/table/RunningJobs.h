@@ -7,7 +7,7 @@ namespace table {
 
 // The worker jobs that are running, so that closing the program can end them cleanly: no thread
 // outlives the program and none is left blocked waiting for the user-interface thread.
-class Jobs
+class RunningJobs
 {
 public:
     // Registers a started job; it is forgotten when it finishes.

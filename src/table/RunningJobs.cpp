@@ -1,4 +1,4 @@
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 
 #include "platform/UiBridge.h"
 
@@ -22,19 +22,19 @@ void forgetEnded()
 }
 } // namespace
 
-void Jobs::track(QThread* job)
+void RunningJobs::track(QThread* job)
 {
     forgetEnded();
     jobs().append(job);
 }
 
-int Jobs::running()
+int RunningJobs::running()
 {
     forgetEnded();
     return static_cast<int>(jobs().size());
 }
 
-bool Jobs::running(const QString& objectName)
+bool RunningJobs::running(const QString& objectName)
 {
     forgetEnded();
     for (const QPointer<QThread>& job : jobs())
@@ -43,7 +43,7 @@ bool Jobs::running(const QString& objectName)
     return false;
 }
 
-bool Jobs::stopAll(int timeoutMs)
+bool RunningJobs::stopAll(int timeoutMs)
 {
     platform::UiBridge::requestStop();
     for (const QPointer<QThread>& job : jobs())

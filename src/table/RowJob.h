@@ -60,7 +60,7 @@ QString stoppedText(const JobOutcome& outcome);
 QString summaryText(const QString& verb, const JobOutcome& outcome);
 
 // One product job: what the frame shows, which rows it takes, what it runs per row and how it ends.
-struct JobSpec {
+struct JobPlan {
     QString className; // the worker's object name ("thread7")
     QString statusText; // shown while the job runs (the display form: one "&")
     QString doneVerb; // the summary's verb ("Updated")
@@ -99,12 +99,12 @@ signals:
 // table or a control is handed to the user-interface thread and waited for; only the row operation's
 // shop calls run here. While a job changes a row, a second job that reaches the same row waits for it.
 // Once the program is closing, the job ends at the next hand-over without touching anything.
-class ProductJob : public QThread {
+class RowJob : public QThread {
     Q_OBJECT
 
 public:
-    // Creates the job and starts it; it deletes itself when it has ended and is tracked by Jobs.
-    static ProductJob* launch(MainForm& main, JobSpec spec);
+    // Creates the job and starts it; it deletes itself when it has ended and is tracked by RunningJobs.
+    static RowJob* launch(MainForm& main, JobPlan plan);
     // True while a job that locks the table runs: tools that change ticks, cells or columns then wait.
     static bool tableLocked();
 
@@ -116,7 +116,7 @@ protected:
     void run() override;
 
 private:
-    ProductJob(MainForm& main, JobSpec spec);
+    RowJob(MainForm& main, JobPlan plan);
 
     enum class Found { Row, Busy, More, End };
     bool begin();
@@ -126,8 +126,8 @@ private:
     void finish();
 
     MainForm& m_main;
-    JobSpec m_spec;
-    bool m_mode = true;
+    JobPlan m_plan;
+    bool m_stockAndPricingOnly = true;
     std::vector<platform::StringGrid::RowId> m_rows;
     size_t m_next = 0;
     bool m_begun = false;

@@ -1,8 +1,8 @@
-#include "table/ProductJob.h"
+#include "table/RowJob.h"
 
 #include "platform/Clock.h"
 #include "platform/UiBridge.h"
-#include "table/Jobs.h"
+#include "table/RunningJobs.h"
 #include "table/MainForm.h"
 #include "table/ProductColumn.h"
 #include "table/ProductTable.h"
@@ -127,14 +127,14 @@ bool RowClaims::claimed(const void* table, platform::StringGrid::RowId row)
 
 // --- the frame ------------------------------------------------------------------------------------------
 
-bool ProductJob::tableLocked()
+bool RowJob::tableLocked()
 {
     return lockingJobs.load() > 0;
 }
 
-ProductJob* ProductJob::launch(MainForm& main, JobSpec spec)
+RowJob* RowJob::launch(MainForm& main, JobPlan plan)
 {
-    auto* job = new ProductJob(main, std::move(spec));
+    auto* job = new RowJob(main, std::move(plan));
     // The end runs on the user-interface thread once the worker has finished: an error box there may open
     // its own event loop without a worker waiting on it.
     connect(job, &QThread::finished, job, [job, run = platform::UiBridge::run()] {
@@ -142,29 +142,29 @@ ProductJob* ProductJob::launch(MainForm& main, JobSpec spec)
             job->finish();
         job->deleteLater();
     });
-    Jobs::track(job);
+    RunningJobs::track(job);
     job->start();
     return job;
 }
 
-ProductJob::ProductJob(MainForm& main, JobSpec spec)
+RowJob::RowJob(MainForm& main, JobPlan plan)
     : m_main(main)
-    , m_spec(std::move(spec))
+    , m_plan(std::move(plan))
 {
-    setObjectName(m_spec.className);
+    setObjectName(m_plan.className);
 }
 
-bool ProductJob::begin()
+bool RowJob::begin()
 {
     return platform::UiBridge::call([this] {
         m_main.setBusy(true);
-        m_main.setStatusText(m_spec.statusText);
-        if (m_spec.stockAndPricingOnly)
-            m_main.setSyncOnlyStockAndPricing(*m_spec.stockAndPricingOnly);
+        m_main.setStatusText(m_plan.statusText);
+        if (m_plan.stockAndPricingOnly)
+            m_main.setSyncOnlyStockAndPricing(*m_plan.stockAndPricingOnly);
         // The mode is the job's from here on; a later job that sets it otherwise does not change it.
-        m_mode = m_main.syncOnlyStockAndPricing();
+        m_stockAndPricingOnly = m_main.syncOnlyStockAndPricing();
         ++activeJobs;
-        if (m_spec.lockTable) {
+        if (m_plan.lockTable) {
             ++lockingJobs;
             m_main.setTableLocked(true);
             m_main.setProgressPosition(0);
@@ -176,7 +176,7 @@ bool ProductJob::begin()
     });
 }
 
-ProductJob::Found ProductJob::next(platform::StringGrid::RowId& row, bool countDone)
+RowJob::Found RowJob::next(platform::StringGrid::RowId& row, bool countDone)
 {
     Found found = Found::End;
     const bool handed = platform::UiBridge::call([&] {
@@ -185,12 +185,12 @@ ProductJob::Found ProductJob::next(platform::StringGrid::RowId& row, bool countD
         const ProductTable& table = m_main.productTable();
         const platform::StringGrid& grid = table.grid();
         const QDateTime now
-            = m_spec.rows == RowChoice::RecentlyChanged ? platform::Clock::current().now() : QDateTime();
+            = m_plan.rows == RowChoice::RecentlyChanged ? platform::Clock::current().now() : QDateTime();
         const size_t limit = qMin(m_rows.size(), m_next + ScanChunk);
         while (m_next < limit) {
             const platform::StringGrid::RowId id = m_rows[m_next];
             const int at = grid.rowOf(id); // -1 once deleted or hidden by a filter
-            if (at < 1 || !takesRow(m_spec.rows, grid, at, table.stampFormat(), now)) {
+            if (at < 1 || !takesRow(m_plan.rows, grid, at, table.stampFormat(), now)) {
                 ++m_next;
                 continue;
             }
@@ -208,14 +208,14 @@ ProductJob::Found ProductJob::next(platform::StringGrid::RowId& row, bool countD
     return handed ? found : Found::End;
 }
 
-void ProductJob::run()
+void RowJob::run()
 {
     JobOutcome& outcome = m_outcome;
     if (!begin())
         return; // the program is closing: nothing was shown, nothing to restore
     m_begun = true;
     const void* grid = &m_main.productTable().grid();
-    RowOperation operation = m_spec.makeOperation ? m_spec.makeOperation(m_mode) : RowOperation();
+    RowOperation operation = m_plan.makeOperation ? m_plan.makeOperation(m_stockAndPricingOnly) : RowOperation();
     bool countDone = false;
     int unanswered = 0; // rows in a row that failed for want of an answer
     for (;;) {
@@ -243,10 +243,10 @@ void ProductJob::run()
             if (outcome.firstFailure.isEmpty())
                 outcome.firstFailure = (sku.isEmpty() ? QStringLiteral("(no SKU)") : sku) + QStringLiteral(": ")
                     + done.message();
-            if (m_spec.rowFailed)
-                m_spec.rowFailed(sku, done.message());
+            if (m_plan.rowFailed)
+                m_plan.rowFailed(sku, done.message());
         }
-        countDone = m_spec.lockTable;
+        countDone = m_plan.lockTable;
         unanswered = !done && platform::noAnswer(done.error()) ? unanswered + 1 : 0;
         if (unanswered >= NoAnswerLimit) {
             outcome.stoppedFor = done.message();
@@ -257,27 +257,27 @@ void ProductJob::run()
     }
     operation = {}; // its shop session ends on this thread
     --activeJobs;
-    if (m_spec.lockTable)
+    if (m_plan.lockTable)
         --lockingJobs;
 }
 
-void ProductJob::finish()
+void RowJob::finish()
 {
     if (!m_begun || platform::UiBridge::stopping())
         return; // nothing was shown, or the windows are going
-    if (m_spec.lockTable && lockingJobs.load() == 0)
+    if (m_plan.lockTable && lockingJobs.load() == 0)
         m_main.setTableLocked(false);
     m_main.setBusy(activeJobs.load() > 0);
     // Failures stay visible: the summary stays on screen until the next status text.
-    QString status = summaryText(m_spec.doneVerb, m_outcome);
+    QString status = summaryText(m_plan.doneVerb, m_outcome);
     if (!m_outcome.stoppedFor.isEmpty())
         status += QLatin1Char(' ') + stoppedText(m_outcome);
     else if (!m_outcome.firstFailure.isEmpty())
         status += QLatin1Char(' ') + firstFailureText(m_outcome);
     m_main.setStatusText(status);
-    if (m_spec.end)
-        m_spec.end(m_outcome);
-    emit JobEvents::instance()->jobEnded(m_spec.className, m_outcome.succeeded, m_outcome.failed);
+    if (m_plan.end)
+        m_plan.end(m_outcome);
+    emit JobEvents::instance()->jobEnded(m_plan.className, m_outcome.succeeded, m_outcome.failed);
 }
 
 } // namespace table
