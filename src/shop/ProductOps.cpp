@@ -94,6 +94,16 @@ Error refused(const ShopAnswer& answer)
     return Error{text + QLatin1Char('.'), Error::Kind::Refused};
 }
 
+// A shop always answers a product call with data; an empty answer (a proxy or a crashed shop) proves nothing,
+// not even that a product is missing.
+std::optional<Error> emptyAnswer(const ShopAnswer& answer)
+{
+    if (!answer.body().trimmed().isEmpty())
+        return std::nullopt;
+    return Error{QStringLiteral("The shop's answer is empty (HTTP status %1).").arg(answer.status()),
+                 Error::Kind::BadAnswer};
+}
+
 // The shop settings of the first call, for all later calls of the object. A read cut short by the closing
 // program is not kept.
 SettingsSource readOnce(SettingsSource read)
@@ -447,6 +457,8 @@ Result<SkuMatch> ProductOps::GetProductIdBySku(const QString& sku)
         return SkuMatch{false, {}};
     if (answer->status() >= 400)
         return refused(*answer);
+    if (const auto empty = emptyAnswer(*answer))
+        return *empty;
     const Result<QList<ShopRecord>> records = answer->records(call->root);
     if (!records)
         return records.error();
@@ -465,6 +477,8 @@ Result<SkuMatch> ProductOps::GetProductIdBySkuRest(const QString& sku)
         return answer.error();
     if (answer->status() >= 400)
         return refused(*answer);
+    if (const auto empty = emptyAnswer(*answer))
+        return *empty;
     const Result<QList<ShopRecord>> records = answer->records();
     if (!records)
         return records.error();
@@ -513,6 +527,8 @@ Result<DeleteOutcome> ProductOps::DeleteProduct(const QString& id)
         return DeleteOutcome::Gone;
     if (answer->status() >= 300)
         return refused(*answer);
+    if (const auto empty = emptyAnswer(*answer))
+        return *empty;
     const Result<QList<ShopRecord>> records = answer->records();
     if (!records)
         return records.error();
@@ -530,6 +546,8 @@ Result<void> ProductOps::UpdateProductAttributes(const QString& id, const QList<
         return answer.error();
     if (answer->status() >= 300)
         return refused(*answer);
+    if (const auto empty = emptyAnswer(*answer))
+        return *empty;
     // The mark says the shop has the values, so it is written only now.
     return onUi([&] { m_context.productLog->markAttributesSent(id); });
 }
@@ -562,6 +580,8 @@ Result<QString> ProductOps::InsertProduct(const ProductInsertInput& in)
     }
     if (!answer)
         return answer.error();
+    if (const auto empty = emptyAnswer(*answer))
+        return answer->status() >= 400 ? refused(*answer) : *empty;
     const Result<QList<ShopRecord>> records = answer->records(call->root);
     if (!records) {
         if (answer->status() >= 400)

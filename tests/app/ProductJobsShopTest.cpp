@@ -15,6 +15,7 @@
 #include "shop/ui/TForm5.h"
 #include "support/FakeShop.h"
 #include "support/RunningProgram.h"
+#include "support/ShortSession.h"
 #include "table/RunningJobs.h"
 #include "table/ProductColumn.h"
 
@@ -39,20 +40,6 @@ namespace {
 constexpr int waitMs = 20000;
 constexpr int HashColumn = 28;
 const QString OldStamp = QStringLiteral("1-3-2024 10:00:00");
-
-// A job's session with a read time-out short enough for a shop that never answers.
-class ShortSession : public platform::HttpTransport {
-public:
-    platform::Result<platform::HttpResponse> send(const platform::HttpRequest& request) override
-    {
-        platform::HttpRequest shorter = request;
-        shorter.readTimeoutMs = 800;
-        return m_session.send(shorter);
-    }
-
-private:
-    platform::HttpSession m_session;
-};
 
 struct Row {
     QString id, sku, price, stock, title, stamp, image1, hash;
@@ -95,7 +82,7 @@ protected:
         // The load stamps the row the cursor lands on; the tests start from the stamps they gave.
         for (int i = 0; i < rows.size(); ++i)
             grid().setCell(Column::Stamp, i + 1, rows[i].stamp);
-        app::connectShopJobs(program->windows(), [] { return std::make_unique<ShortSession>(); });
+        app::connectShopJobs(program->windows(), [] { return std::make_unique<testsupport::ShortSession>(800); });
         ASSERT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
     }
 
