@@ -83,12 +83,12 @@ QList<QFont> fonts()
 
 } // namespace
 
-// Kerning pairs, accents, Cyrillic and Greek, signs, cuts at every width, spaces inside and at the end,
+// Kerning pairs, accents, Cyrillic, Greek and Chinese, signs, cuts at every width, spaces inside and at the end,
 // single characters: the same glyphs at the same places as the style draws.
 TEST(CellText, RandomTextsAreDrawnAsTheStyleDrawsThem)
 {
     const QString alphabet = QStringLiteral("aeinorstAVTWYLPFkvwy.,;:-'\"()/&%0123456789 €ÆØÅæøåéèçñüößĄęłńż"
-                                            "абвгдежзийклмнопрстуфхГДТУЖЯ αβγδεζηθλμνξπρσςτφωΑΓΔΩ ↵–—…");
+                                            "абвгдежзийклмнопрстуфхГДТУЖЯ αβγδεζηθλμνξπρσςτφωΑΓΔΩ ↵–—… 设计产品あいカタ、。");
     QRandomGenerator rng(11);
     CellText cells;
     int compared = 0;

@@ -71,7 +71,8 @@ CellText::Laid fromLayout(const QTextLayout& layout, qreal top)
     return laid;
 }
 
-// Letters of these scripts, digits and the common signs between them take one glyph each, whose
+// Letters of these scripts (with a font of their own, in a line of another height, they are left to
+// the layout), digits and the common signs between them take one glyph each, whose
 // advance depends on the next character only.
 bool pairable(QChar c)
 {
@@ -79,12 +80,23 @@ bool pairable(QChar c)
     if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0xad)
         return false;
     const bool block = u < 0x0500 || (u >= 0x1e00 && u < 0x1f00) || (u >= 0x2010 && u < 0x2028)
-        || (u >= 0x2030 && u < 0x205f) || (u >= 0x20a0 && u < 0x20c0) || (u >= 0x2190 && u < 0x2200);
+        || (u >= 0x2030 && u < 0x205f) || (u >= 0x20a0 && u < 0x20c0) || (u >= 0x2190 && u < 0x2200)
+        || (u >= 0x3001 && u < 0x3040) || (u >= 0x3040 && u < 0x3100) || (u >= 0x3400 && u < 0x4dc0)
+        || (u >= 0x4e00 && u < 0xa000) || (u >= 0xff01 && u < 0xff5f);
     if (!block || c.isMark() || c.category() == QChar::Other_Format)
         return false;
-    const QChar::Script script = c.script();
-    return script == QChar::Script_Common || script == QChar::Script_Latin || script == QChar::Script_Greek
-        || script == QChar::Script_Cyrillic;
+    switch (c.script()) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // A letter of the script, so that a pair shaped after it is shaped as in a text of that script.
@@ -97,6 +109,12 @@ QString scriptLead(QChar::Script script)
         return QString(QChar(0x03BD));
     case QChar::Script_Cyrillic:
         return QString(QChar(0x043D));
+    case QChar::Script_Han:
+        return QString(QChar(0x4E00));
+    case QChar::Script_Hiragana:
+        return QString(QChar(0x3042));
+    case QChar::Script_Katakana:
+        return QString(QChar(0x30A2));
     default:
         return {};
     }
