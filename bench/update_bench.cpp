@@ -10,6 +10,7 @@
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
 #include "platform/UiBridge.h"
+#include "shop/ShopData.h"
 #include "shop/ShopRequest.h"
 #include "support/FakeShop.h"
 #include "support/ProgramFolderFixture.h"
@@ -146,7 +147,7 @@ int main(int argc, char** argv)
     const double target = full ? 1.25 : 1.2;
     const bool met = succeeded == rows && ratio <= target && stallMs <= 50.0;
     std::printf("targets (<= %.2f x, no stall over 50 ms): %s\n", target, met ? "met" : "missed");
-    if (full)
+    if (full && program.windows().shopData->imageIds().flush()) // the end's write runs on a worker
         std::printf("image ID table %lld bytes, product log %lld bytes\n",
                     static_cast<long long>(QFileInfo(folder.file("settings/db/images_id.csv")).size()),
                     static_cast<long long>(QFileInfo(folder.file("settings/db/product_log.csv")).size()));

@@ -9,6 +9,7 @@
 #include "platform/TableFile.h"
 #include "support/FakeShop.h"
 #include "support/RunningProgram.h"
+#include "table/ProductColumn.h"
 #include "table/RunningJobs.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace Column = table::ProductColumn;
 using testsupport::FakeShop;
 
 namespace {
@@ -44,15 +46,15 @@ TEST_F(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
         ASSERT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
         platform::StringGrid& grid = main->productTable().grid();
         int row = 1;
-        while (row < grid.rowCount() && grid.cell(2, row) != "SKU-2")
+        while (row < grid.rowCount() && grid.cell(Column::Sku, row) != "SKU-2")
             ++row;
         ASSERT_LT(row, grid.rowCount());
-        const int stock = grid.cell(5, row).toInt();
+        const int stock = grid.cell(Column::Stock, row).toInt();
 
         main->findChild<QPushButton*>("Button1")->click();
         ASSERT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, 30000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return folder.exists("orders/WOO_order_W9_.xml"); }, 30000));
-        EXPECT_EQ(grid.cell(5, row), QString::number(stock - 3));
+        EXPECT_EQ(grid.cell(Column::Stock, row), QString::number(stock - 3));
         EXPECT_EQ(program->windows().form7->findChild<QPlainTextEdit*>("Memo2")->toPlainText(), "1\n9");
         EXPECT_TRUE(program->windows().form7->findChild<QPlainTextEdit*>("Memo3")->toPlainText().contains(
             "<WEB_NR>W9</WEB_NR>"));
@@ -62,9 +64,9 @@ TEST_F(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
         ASSERT_TRUE(saved.ok());
         bool found = false;
         for (const platform::CellRow& r : saved->rows) {
-            if (r.cell(2) == "SKU-2") {
+            if (r.cell(Column::Sku) == "SKU-2") {
                 found = true;
-                EXPECT_EQ(r.cell(5), QString::number(stock - 3));
+                EXPECT_EQ(r.cell(Column::Stock), QString::number(stock - 3));
             }
         }
         EXPECT_TRUE(found);

@@ -35,6 +35,8 @@ using RowId = platform::StringGrid::RowId;
 namespace {
 
 constexpr int waitMs = 10000;
+// The column the fake row operations mark "done" (the "info" column, which no job reads).
+constexpr int DoneColumn = 3;
 
 // Holds row operations until opened (or the program closes), so a test can look at a job mid-way.
 class Gate {
@@ -84,7 +86,7 @@ public:
         return [this](ShopJobKind kind, bool mode) -> table::RowOperation {
             return [this, kind, mode](RowId row) -> platform::Result<void> {
                 QString sku;
-                if (!platform::UiBridge::call([&] { sku = m_grid.cellById(row, 2); }))
+                if (!platform::UiBridge::call([&] { sku = m_grid.cellById(row, Column::Sku); }))
                     return platform::Error{QStringLiteral("closing")};
                 {
                     std::lock_guard lock(m_mutex);
@@ -101,7 +103,7 @@ public:
                 }
                 if (failing.contains(sku))
                     return platform::Error{QStringLiteral("The shop refused the request.")};
-                platform::UiBridge::call([&] { m_grid.setCellById(row, 3, QStringLiteral("done")); });
+                platform::UiBridge::call([&] { m_grid.setCellById(row, DoneColumn, QStringLiteral("done")); });
                 return {};
             };
         };
@@ -395,7 +397,7 @@ TEST_F(JobFrame, EndsSaveTheTableAndLogAndTheFullUpdateStartsTheOrderPoll)
     for (const Case& c : {Case{"DeleteSelectedProducts1", true}, Case{"GetArticleID1", true},
                           Case{"UpdateArticleStock1", false}, Case{"NewAttributes1", false}}) {
         SCOPED_TRACE(c.action);
-        grid().setCell(3, 2, QString());
+        grid().setCell(DoneColumn, 2, QString());
         tick({2});
         ASSERT_TRUE(main->saveProductGrid());
         runJob(c.action);
@@ -422,7 +424,7 @@ TEST_F(JobFrame, TheStarterSavesTheTableAsItWasBeforeTheJob)
 {
     tick({2});
     runJob("UpdateArticleStock1");
-    EXPECT_EQ(grid().cell(3, 2), "done");
+    EXPECT_EQ(grid().cell(DoneColumn, 2), "done");
     EXPECT_FALSE(folder.read("settings/wc_data.csv").contains("done"));
 }
 
@@ -444,7 +446,7 @@ TEST_F(JobFrame, AJobFollowsItsRowsWhileTheUserSortsAndDeletes)
     for (int row = 1; row < grid().rowCount(); ++row) {
         const QString sku = grid().cell(Column::Sku, row);
         const bool done = sku == "SKU-2" || sku == "SKU-4" || sku == "SKU-8";
-        EXPECT_EQ(grid().cell(3, row), done ? "done" : "") << sku.toStdString();
+        EXPECT_EQ(grid().cell(DoneColumn, row), done ? "done" : "") << sku.toStdString();
     }
 }
 

@@ -38,7 +38,6 @@ using testsupport::ShopFault;
 namespace {
 
 constexpr int waitMs = 20000;
-constexpr int HashColumn = 28;
 const QString OldStamp = QStringLiteral("1-3-2024 10:00:00");
 
 struct Row {
@@ -65,15 +64,15 @@ protected:
         QList<QStringList> table{ProgramFolderFixture::header()};
         for (const Row& r : rows) {
             QStringList cells(table.first().size());
-            cells[0] = r.stamp;
-            cells[1] = r.id;
-            cells[2] = r.sku;
-            cells[4] = r.price;
-            cells[5] = r.stock;
-            cells[6] = QStringLiteral("Banden");
-            cells[7] = r.title;
-            cells[10] = r.image1;
-            cells[HashColumn] = r.hash;
+            cells[Column::Stamp] = r.stamp;
+            cells[Column::Id] = r.id;
+            cells[Column::Sku] = r.sku;
+            cells[Column::Price] = r.price;
+            cells[Column::Stock] = r.stock;
+            cells[Column::Category] = QStringLiteral("Banden");
+            cells[Column::Title] = r.title;
+            cells[Column::FirstImage] = r.image1;
+            cells[table.first().indexOf(Column::HashName)] = r.hash;
             table.append(cells);
         }
         folder.writeTable(QStringLiteral("settings/wc_data.csv"), table);
@@ -179,7 +178,8 @@ TEST_F(ProductJobsShop, FullUpdateSendsKnownImagesByMediaIdAndStartsTheOrderPoll
     EXPECT_FALSE(sent[0].body.contains("cdn.test"));
     EXPECT_EQ(shop.product(a)->name, "Fiets");
     EXPECT_EQ(polls, 1);
-    EXPECT_TRUE(folder.read("settings/db/images_id.csv").contains("cdn.test/a.jpg"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return folder.read("settings/db/images_id.csv").contains("cdn.test/a.jpg"); },
+                                waitMs)); // written by a worker after the job's end
 }
 
 TEST_F(ProductJobsShop, InsertCreatesTheRowsWithoutIdAndSavesTheIdsAndTheLog)
@@ -235,8 +235,8 @@ TEST_F(ProductJobsShop, AttributesSendTheFilterValuesAndMarkTheLog)
         R"({"attributes":[{"id":"5","position":"1","variation":"true","visible":"true","options":"Donker&nbsp;rood"},)"
         R"({"id":"6","position":"5","variation":"true","visible":"false","options":"2&nbsp;kg"}]})");
     const platform::StringGrid& log = program->windows().form5->productLog().grid();
-    EXPECT_EQ(log.cell(0, 0), QString::number(a));
-    EXPECT_EQ(log.cell(2, 0), "A");
+    EXPECT_EQ(log.cell(shop::ProductLog::IdColumn, 0), QString::number(a));
+    EXPECT_EQ(log.cell(shop::ProductLog::MarkColumn, 0), "A");
     EXPECT_EQ(grid().cell(Column::Stamp, 1), OldStamp); // the row itself is not changed
     EXPECT_EQ(main->statusText(), "Updated the filter attributes of 1 product, 0 failed.");
     EXPECT_FALSE(main->syncOnlyStockAndPricing());
@@ -402,6 +402,8 @@ TEST_F(ProductJobsShop, AnImageIdTableThatCannotBeSavedIsReported)
 
     runJob("CheckState1");
 
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !folder.dialogs.errors.isEmpty(); }, waitMs));
+    QTest::qWait(100);
     ASSERT_EQ(folder.dialogs.errors.size(), 1);
     EXPECT_TRUE(folder.dialogs.errors[0].contains("images_id.csv")) << folder.dialogs.errors[0].toStdString();
     // The media id stays in memory for the next save.

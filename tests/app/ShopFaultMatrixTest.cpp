@@ -1,11 +1,14 @@
-// Every product job against a shop that fails in each way a shop can fail: a server error, a refused key, an
+// Every product job and the order poll against a shop that fails in each way a shop can fail: a server error, a refused key, an
 // HTML page, a cut-off answer, an empty answer, a dropped connection and no answer at all. For each pair the
 // job must end, its status text must say why it failed, no row may change, every file must read back whole, and
 // the window must stay responsive while the job waits on the shop.
+#include "app/ui/OrderStarter.h"
 #include "app/ui/ShopJobHooks.h"
 #include "app/ui/Startup.h"
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
+#include "orders/OrderPollJob.h"
+#include "platform/ProtectedValue.h"
 #include "platform/ui/GridView.h"
 #include "shop/ui/TForm3.h"
 #include "support/FakeShop.h"
@@ -19,9 +22,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace Column = table::ProductColumn;
@@ -61,20 +67,20 @@ private:
 struct Fault {
     const char* name;
     ShopFault fault;
-    const char* reason; // what the status text must hold of the failure
+    QStringList reasons; // the status text holds one of these, the reason of the failure
 };
 
 const QList<Fault>& faults()
 {
     using Kind = ShopFault::Kind;
     static const QList<Fault> all{
-        {"500", ShopFault::of(Kind::Status).withStatus(500), "There has been a critical error on this website."},
-        {"401", ShopFault::of(Kind::Status).withStatus(401), "401"},
-        {"html page", ShopFault::of(Kind::Html), "web page"},
-        {"truncated json", ShopFault::of(Kind::Truncated), ""},
-        {"empty body", ShopFault::of(Kind::EmptyBody), "empty"},
-        {"dropped connection", ShopFault::of(Kind::Close), ""},
-        {"no answer", ShopFault::of(Kind::NoAnswer), "no data for 0.3 s"},
+        {"500", ShopFault::of(Kind::Status).withStatus(500), {"500: There has been a critical error on this website."}},
+        {"401", ShopFault::of(Kind::Status).withStatus(401), {"401"}},
+        {"html page", ShopFault::of(Kind::Html), {"web page"}},
+        {"truncated json", ShopFault::of(Kind::Truncated), {"broke off: transfer closed with"}},
+        {"empty body", ShopFault::of(Kind::EmptyBody), {"answer is empty", "answer is not a list of orders"}},
+        {"dropped connection", ShopFault::of(Kind::Close), {"broke off: Empty reply from server"}},
+        {"no answer", ShopFault::of(Kind::NoAnswer), {"no data for 0.3 s"}},
     };
     return all;
 }
@@ -83,7 +89,8 @@ struct Job {
     const char* name;
     const char* starter; // the object name of the menu item or button that starts it
     bool linked; // whether its rows carry shop ids
-    const char* status; // how its status text begins when every row failed
+    const char* status; // how its status text begins when every row (or the poll) failed
+    bool orderPoll = false;
 };
 
 const Job jobs[] = {
@@ -94,6 +101,7 @@ const Job jobs[] = {
     {"Attributes", "NewAttributes1", true, "Updated the filter attributes of 0 products, 3 failed."},
     {"Delete", "DeleteSelectedProducts1", true, "Deleted 0 products, 3 failed."},
     {"CheckId", "GetArticleID1", true, "Checked the IDs of 0 products, 3 failed."},
+    {"OrderPoll", "GetdOrders1", true, "Order export stopped: ", true},
 };
 
 void PrintTo(const Job& job, std::ostream* out)
@@ -128,12 +136,27 @@ protected:
             table.append(cells);
         }
         folder.writeTable(QStringLiteral("settings/wc_data.csv"), table);
+        folder.writeLines(QStringLiteral("settings/settings.qzr"),
+                          {shop.baseUrl(), shop.key(), platform::ProtectedValue::protect(shop.secret())});
+        folder.writeLines(QStringLiteral("order_log.txt"), {QStringLiteral("1")});
+        shop.addOrder(QJsonObject{
+            {"id", 9},
+            {"number", "W9"},
+            {"line_items", QJsonArray{QJsonObject{{"sku", "SKU-2"}, {"quantity", 1}, {"price", 4}}}}});
         startProgram();
         main->setShopSettings({shop.baseUrl(), shop.key(), shop.secret()});
         for (int row = 1; row <= 3; ++row)
             grid().setCell(Column::Stamp, row, stampAt(-60));
         windows().form3->lists().attributeTable().appendRow({"Kleur", "5"});
-        main->hooks().getOrders = [] {}; // the order poll after a full update has its own row of the matrix
+        // The order poll has its own row of the matrix; it does not follow the full update there.
+        main->hooks().getOrders = [] {};
+        if (job.orderPoll) {
+            orders::OrderPollLinks links = app::orderPollLinks(windows());
+            links.transport = &m_orderSession;
+            main->hooks().getOrders = [this, links] {
+                orders::OrderPollJob::start(links, [this](const orders::OrderPollOutcome&) { jobOver(); });
+            };
+        }
         app::connectShopJobs(windows(), [] { return std::make_unique<testsupport::ShortSession>(ReadTimeoutMs); });
         ASSERT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
         tick({1, 2, 3});
@@ -144,11 +167,9 @@ protected:
     {
         Heartbeat heartbeat;
         QEventLoop loop;
-        bool ended = false;
-        QObject::connect(table::JobEvents::instance(), &table::JobEvents::jobEnded, &loop, [&] {
-            ended = true;
-            loop.quit();
-        });
+        m_loop = &loop;
+        m_ended = false;
+        QObject::connect(table::JobEvents::instance(), &table::JobEvents::jobEnded, &loop, [this] { jobOver(); });
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);
         QElapsedTimer starting;
         starting.start();
@@ -157,12 +178,19 @@ protected:
         else
             main->findChild<QPushButton*>(QLatin1String(job.starter))->click();
         const qint64 startMs = starting.elapsed();
-        if (!ended)
+        if (!m_ended)
             loop.exec();
+        m_loop = nullptr;
         // The worker thread finishes just after it reported its end.
-        ended = ended && QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, 5000);
+        const bool ended = m_ended && QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, 5000);
         *longestStallMs = std::max(startMs, heartbeat.longestStallMs());
         return ended;
+    }
+    void jobOver()
+    {
+        m_ended = true;
+        if (m_loop)
+            m_loop->quit();
     }
 
     QList<QStringList> rows() const
@@ -176,11 +204,16 @@ protected:
     static QStringList fileNames(const QString& dir)
     {
         QStringList names;
-        for (const QString& sub : {QStringLiteral("settings"), QStringLiteral("settings/db")})
+        for (const QString& sub : {QStringLiteral("."), QStringLiteral("settings"), QStringLiteral("settings/db"),
+                                   QStringLiteral("orders")})
             for (const QString& name : QDir(dir + '/' + sub).entryList(QDir::Files | QDir::Hidden))
                 names.append(sub + '/' + name);
         return names;
     }
+
+    testsupport::ShortSession m_orderSession{ReadTimeoutMs};
+    QEventLoop* m_loop = nullptr;
+    bool m_ended = false;
 };
 
 TEST_P(ShopFaultMatrix, EndsNamesTheFailureAndLosesNothing)
@@ -194,6 +227,7 @@ TEST_P(ShopFaultMatrix, EndsNamesTheFailureAndLosesNothing)
         start(shop, job);
         const QList<QStringList> before = rows();
         const QStringList filesBefore = fileNames(folder.path());
+        const QByteArray orderLog = folder.read("order_log.txt");
         shop.addFault(f.fault);
 
         qint64 stallMs = 0;
@@ -201,7 +235,8 @@ TEST_P(ShopFaultMatrix, EndsNamesTheFailureAndLosesNothing)
 
         const QString status = main->statusText();
         EXPECT_TRUE(status.startsWith(QLatin1String(job.status))) << status.toStdString();
-        EXPECT_TRUE(status.contains(QLatin1String(f.reason))) << status.toStdString();
+        EXPECT_TRUE(std::any_of(f.reasons.begin(), f.reasons.end(), [&](const QString& r) { return status.contains(r); }))
+            << status.toStdString();
         // The reason follows the count, whichever way the row failed.
         EXPECT_GT(status.size(), qsizetype(qstrlen(job.status)) + 12) << status.toStdString();
         EXPECT_EQ(rows(), before);
@@ -212,6 +247,7 @@ TEST_P(ShopFaultMatrix, EndsNamesTheFailureAndLosesNothing)
         // Every file reads back whole, and no temporary file stayed behind.
         endProgram();
         EXPECT_EQ(fileNames(folder.path()), filesBefore);
+        EXPECT_EQ(folder.read("order_log.txt"), orderLog);
         platform::StringGrid saved;
         ASSERT_TRUE(saved.loadFromCSV(folder.file("settings/wc_data.csv")));
         for (int row = 1; row <= 3; ++row)
@@ -223,7 +259,7 @@ TEST_P(ShopFaultMatrix, EndsNamesTheFailureAndLosesNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachProductJob, ShopFaultMatrix, ::testing::ValuesIn(jobs),
+INSTANTIATE_TEST_SUITE_P(EachShopJob, ShopFaultMatrix, ::testing::ValuesIn(jobs),
                          [](const ::testing::TestParamInfo<Job>& info) { return std::string(info.param.name); });
 
 } // namespace
