@@ -192,8 +192,9 @@ void BM_SetCellOneRepaint(benchmark::State& state)
     }
 }
 
-// Paints one 1600x900 screen of the view at a random scroll position (argument 1: without the two
-// description columns, to see what their long texts cost).
+// Paints one full 1600x1000 screen of the view at a random scroll position, so that hardly a cell of the
+// screen before can help (argument 1: without the two description columns, to see what their long texts
+// cost).
 void BM_ViewPaintScreen(benchmark::State& state)
 {
     StringGrid& g = catalogue();
@@ -204,7 +205,7 @@ void BM_ViewPaintScreen(benchmark::State& state)
         view.hideColumn(8);
         view.hideColumn(9);
     }
-    view.resize(1600, 900);
+    view.resize(1600, 1000);
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
     QRandomGenerator rng(3);
     for (auto _ : state) {
@@ -212,6 +213,7 @@ void BM_ViewPaintScreen(benchmark::State& state)
         QPainter p(&image);
         view.render(&p);
     }
+    state.SetLabel("1600x1000, 100k rows; target under 8 ms");
 }
 
 } // namespace

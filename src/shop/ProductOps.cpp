@@ -85,18 +85,6 @@ QString errorCode(const ShopAnswer& answer)
     return errors.isEmpty() ? QString() : errors.first().toObject().value(QLatin1String("code")).toString();
 }
 
-// A shop that answers a lookup, a delete or an update always sends the product (or a list) back; an empty
-// answer (a proxy or a PHP error cutting it off) says nothing of what the shop did, so it is no success.
-bool emptyAnswer(const ShopAnswer& answer)
-{
-    return answer.body().trimmed().isEmpty();
-}
-
-Error emptyAnswerError()
-{
-    return Error{QStringLiteral("The shop's answer is empty."), Error::Kind::BadAnswer};
-}
-
 Error refused(const ShopAnswer& answer)
 {
     QString text = QStringLiteral("The shop refused the request (HTTP status %1)").arg(answer.status());
@@ -104,6 +92,16 @@ Error refused(const ShopAnswer& answer)
     if (!message.isEmpty())
         text += QStringLiteral(": ") + message;
     return Error{text + QLatin1Char('.'), Error::Kind::Refused};
+}
+
+// A shop always answers a product call with data; an empty answer (a proxy or a crashed shop) proves nothing,
+// not even that a product is missing.
+std::optional<Error> emptyAnswer(const ShopAnswer& answer)
+{
+    if (!answer.body().trimmed().isEmpty())
+        return std::nullopt;
+    return Error{QStringLiteral("The shop's answer is empty (HTTP status %1).").arg(answer.status()),
+                 Error::Kind::BadAnswer};
 }
 
 // The shop settings of the first call, for all later calls of the object. A read cut short by the closing
@@ -393,7 +391,7 @@ Result<ProductOps::UpdateAnswer> ProductOps::sendUpdate(const ProductUpdateInput
     if (!top)
         return top.error();
     if (top->isEmpty())
-        return emptyAnswerError();
+        return Error{QStringLiteral("The shop's answer is empty."), Error::Kind::BadAnswer};
     const ShopRecord& product = top->first();
     const Result<QString> id = product.field(QStringLiteral("id"));
     if (!id)
@@ -459,8 +457,8 @@ Result<SkuMatch> ProductOps::GetProductIdBySku(const QString& sku)
         return SkuMatch{false, {}};
     if (answer->status() >= 400)
         return refused(*answer);
-    if (emptyAnswer(*answer))
-        return emptyAnswerError();
+    if (const auto empty = emptyAnswer(*answer))
+        return *empty;
     const Result<QList<ShopRecord>> records = answer->records(call->root);
     if (!records)
         return records.error();
@@ -479,9 +477,8 @@ Result<SkuMatch> ProductOps::GetProductIdBySkuRest(const QString& sku)
         return answer.error();
     if (answer->status() >= 400)
         return refused(*answer);
-    // No product of the SKU is "[]"; nothing at all is no answer.
-    if (emptyAnswer(*answer))
-        return emptyAnswerError();
+    if (const auto empty = emptyAnswer(*answer))
+        return *empty;
     const Result<QList<ShopRecord>> records = answer->records();
     if (!records)
         return records.error();
@@ -530,8 +527,8 @@ Result<DeleteOutcome> ProductOps::DeleteProduct(const QString& id)
         return DeleteOutcome::Gone;
     if (answer->status() >= 300)
         return refused(*answer);
-    if (emptyAnswer(*answer))
-        return emptyAnswerError();
+    if (const auto empty = emptyAnswer(*answer))
+        return *empty;
     const Result<QList<ShopRecord>> records = answer->records();
     if (!records)
         return records.error();
@@ -549,8 +546,8 @@ Result<void> ProductOps::UpdateProductAttributes(const QString& id, const QList<
         return answer.error();
     if (answer->status() >= 300)
         return refused(*answer);
-    if (emptyAnswer(*answer))
-        return emptyAnswerError();
+    if (const auto empty = emptyAnswer(*answer))
+        return *empty;
     // The mark says the shop has the values, so it is written only now.
     return onUi([&] { m_context.productLog->markAttributesSent(id); });
 }
@@ -583,6 +580,8 @@ Result<QString> ProductOps::InsertProduct(const ProductInsertInput& in)
     }
     if (!answer)
         return answer.error();
+    if (const auto empty = emptyAnswer(*answer))
+        return answer->status() >= 400 ? refused(*answer) : *empty;
     const Result<QList<ShopRecord>> records = answer->records(call->root);
     if (!records) {
         if (answer->status() >= 400)

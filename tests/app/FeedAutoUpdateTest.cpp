@@ -10,7 +10,7 @@
 #include "platform/ui/GridView.h"
 #include "support/FakeHttpServer.h"
 #include "support/FakeShop.h"
-#include "support/ProgramFolderFixture.h"
+#include "support/RunningProgram.h"
 #include "table/RunningJobs.h"
 #include "table/ProductColumn.h"
 #include "table/RowJob.h"
@@ -30,11 +30,10 @@ namespace {
 
 constexpr int waitMs = 20000;
 
-class FeedAutoUpdate : public ::testing::Test {
+class FeedAutoUpdate : public fixture::RunningProgram {
 protected:
     void SetUp() override
     {
-        qputenv("CORVALENT_NO_STYLE", "1");
         platform::DownloadLimits::current().getMs = 5000;
         ASSERT_TRUE(shop.start());
         ASSERT_TRUE(feedServer.start([this](const testsupport::HttpRequest& r) {
@@ -62,17 +61,15 @@ protected:
             rows.append(cells);
         }
         folder.writeTable(QStringLiteral("settings/wc_data.csv"), rows);
-        program = std::make_unique<app::Program>(folder.path());
-        main = program->windows().form2;
+        startProgram();
         form6 = program->windows().form6;
         main->setShopSettings({shop.baseUrl(), shop.key(), shop.secret()});
         ASSERT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
     }
     void TearDown() override
     {
-        program.reset();
+        RunningProgram::TearDown();
         platform::DownloadLimits::current() = platform::DownloadLimits();
-        qunsetenv("CORVALENT_NO_STYLE");
     }
     QString feedUrl(const char* path) const
     {
@@ -86,14 +83,9 @@ protected:
                 out.append(r);
         return out;
     }
-    platform::StringGrid& grid() { return main->productTable().grid(); }
-
     testsupport::FakeShop shop;
     testsupport::FakeHttpServer feedServer;
     QByteArray feedText = "SKU;PRICE;STOCK;MIN PRICE\r\nSKU-1;10;7;8\r\nSKU-2;10;9;8\r\n";
-    ProgramFolderFixture folder;
-    std::unique_ptr<app::Program> program;
-    app::TForm2* main = nullptr;
     feeds::TForm6* form6 = nullptr;
     int first = 0;
     int second = 0;

@@ -5,7 +5,7 @@
 #include "app/ui/Windows.h"
 #include "platform/UiBridge.h"
 #include "platform/ui/GridView.h"
-#include "support/ProgramFolderFixture.h"
+#include "support/RunningProgram.h"
 #include "table/RunningJobs.h"
 #include "table/RowJob.h"
 #include "tools/GridTools.h"
@@ -23,28 +23,18 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
-using fixture::ProgramFolderFixture;
-
 namespace {
 
 constexpr int waitMs = 10000;
 
-class GridToolsOnTheProgram : public ::testing::Test {
+class GridToolsOnTheProgram : public fixture::RunningProgram {
 protected:
     void SetUp() override
     {
-        qputenv("CORVALENT_NO_STYLE", "1");
         folder.writeStandardFiles(20);
-        program = std::make_unique<app::Program>(folder.path());
-        main = program->windows().form2;
+        startProgram();
         form8 = program->windows().form8;
     }
-    void TearDown() override
-    {
-        program.reset();
-        qunsetenv("CORVALENT_NO_STYLE");
-    }
-    platform::StringGrid& grid() { return main->productTable().grid(); }
     QList<int> ticked()
     {
         QList<int> out;
@@ -55,9 +45,6 @@ protected:
     }
     QLabel* label21() { return main->findChild<QLabel*>("Label21"); }
 
-    ProgramFolderFixture folder;
-    std::unique_ptr<app::Program> program;
-    app::TForm2* main = nullptr;
     tools::TForm8* form8 = nullptr;
 };
 
@@ -137,9 +124,8 @@ TEST_F(GridToolsOnTheProgram, ChangedCellsAndAnAddedColumnReachTheTableFileWithI
     EXPECT_EQ(folder.read("settings/wc_data.csv"), before) << "nothing is saved before the table is";
 
     ASSERT_TRUE(main->saveProductGrid(false));
-    program.reset();
-    program = std::make_unique<app::Program>(folder.path());
-    main = program->windows().form2;
+    endProgram();
+    startProgram();
     ASSERT_EQ(grid().colCount(), columns);
     EXPECT_EQ(grid().cell(columns - 1, 0), "EAN");
     EXPECT_EQ(grid().cell(13, 1), "ROOD");

@@ -1,10 +1,9 @@
 // The main window on the running program: menus, context menu, status line, edits, paste and exit.
-#include "app/ui/Startup.h"
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
 #include "platform/UiBridge.h"
 #include "platform/ui/GridView.h"
-#include "support/ProgramFolderFixture.h"
+#include "support/RunningProgram.h"
 #include "table/RunningJobs.h"
 #include "table/ProductColumn.h"
 #include "table/ProductTable.h"
@@ -28,37 +27,18 @@
 
 namespace Column = table::ProductColumn;
 
-using fixture::ProgramFolderFixture;
 
 namespace {
 
-class MainWindow : public ::testing::Test
+class MainWindow : public fixture::RunningProgram
 {
 protected:
     void SetUp() override
     {
-        qputenv("CORVALENT_NO_STYLE", "1");
         folder.writeStandardFiles(20);
-        program = std::make_unique<app::Program>(folder.path());
-        main = program->windows().form2;
+        startProgram();
         ASSERT_TRUE(folder.dialogs.errors.isEmpty());
     }
-    void TearDown() override
-    {
-        program.reset();
-        qunsetenv("CORVALENT_NO_STYLE");
-    }
-
-    platform::StringGrid& grid() { return main->productTable().grid(); }
-    QString stampAt(int secondsLater) const
-    {
-        return main->productTable().stampFormat().toText(ProgramFolderFixture::moment.addSecs(secondsLater));
-    }
-    QAction* action(const char* name) { return main->findChild<QAction*>(QLatin1String(name)); }
-
-    ProgramFolderFixture folder;
-    std::unique_ptr<app::Program> program;
-    app::TForm2* main = nullptr;
 };
 
 QStringList captions(const QMenu* menu)
@@ -145,12 +125,11 @@ TEST_F(MainWindow, ContextMenuEnablingFollowsTheCurrentRow)
 TEST_F(MainWindow, OpenInBrowserOpensOnlyLoggedWebAddresses)
 {
     // The product log is read at creation; start again with one.
-    program.reset();
+    endProgram();
     folder.writeTable("settings/db/product_log.csv",
         {{"1002", "https://shop.test/product/two", ""}, {"1004", "javascript:alert(1)", ""},
             {"1006", "file:///etc/passwd", "A"}});
-    program = std::make_unique<app::Program>(folder.path());
-    main = program->windows().form2;
+    startProgram();
     for (int row : {2, 4, 6, 8}) {
         main->productGridView()->setCurrentCell(0, row);
         action("Openinbrowser1")->trigger();
@@ -161,13 +140,12 @@ TEST_F(MainWindow, OpenInBrowserOpensOnlyLoggedWebAddresses)
 TEST_F(MainWindow, ActionsReadTheRowUnderTheCursorAfterSortFilterAndReload)
 {
     // Every product with an id has its page in the product log.
-    program.reset();
+    endProgram();
     QList<QStringList> log;
     for (int n = 20; n >= 2; n -= 2)
         log.append({QString::number(1000 + n), QStringLiteral("https://shop.test/p%1").arg(1000 + n), QString()});
     folder.writeTable("settings/db/product_log.csv", log);
-    program = std::make_unique<app::Program>(folder.path());
-    main = program->windows().form2;
+    startProgram();
     platform::GridView* view = main->productGridView();
 
     struct Case {
@@ -347,35 +325,31 @@ TEST_F(MainWindow, ClosingWhileAJobRunsEndsTheJobCleanly)
 
 namespace {
 
-TEST(MainWindowFiles, SaveIsRefusedAfterAFailedLoadAndSaysSo)
+class MainWindowFiles : public fixture::RunningProgram
 {
-    qputenv("CORVALENT_NO_STYLE", "1");
-    ProgramFolderFixture folder;
+};
+
+TEST_F(MainWindowFiles, SaveIsRefusedAfterAFailedLoadAndSaysSo)
+{
     folder.writeStandardFiles(5);
     folder.write("settings/wc_data.csv", "\xEF\xBB\xBF");
-    {
-        app::Program program(folder.path());
-        app::TForm2* main = program.windows().form2;
-        ASSERT_EQ(folder.dialogs.errors, (QStringList{"File is empty"}));
-        main->findChild<QAction*>("SaveProductGrid1")->trigger();
-        main->findChild<QAction*>("Createrevisionfile1")->trigger();
-        EXPECT_EQ(main->statusText(), table::ProductFile::refusedText());
-        EXPECT_TRUE(main->statusVisible());
-        EXPECT_EQ(folder.dialogs.errors.size(), 1);
-    }
+    startProgram();
+    ASSERT_EQ(folder.dialogs.errors, (QStringList{"File is empty"}));
+    main->findChild<QAction*>("SaveProductGrid1")->trigger();
+    main->findChild<QAction*>("Createrevisionfile1")->trigger();
+    EXPECT_EQ(main->statusText(), table::ProductFile::refusedText());
+    EXPECT_TRUE(main->statusVisible());
+    EXPECT_EQ(folder.dialogs.errors.size(), 1);
+    endProgram();
     EXPECT_EQ(folder.read("settings/wc_data.csv"), QByteArray("\xEF\xBB\xBF"));
     EXPECT_TRUE(folder.filesIn("settings/revisions").isEmpty());
-    qunsetenv("CORVALENT_NO_STYLE");
 }
 
-TEST(MainWindowFiles, MenuSaveExportAndRevisionFolder)
+TEST_F(MainWindowFiles, MenuSaveExportAndRevisionFolder)
 {
-    qputenv("CORVALENT_NO_STYLE", "1");
-    ProgramFolderFixture folder;
     folder.writeStandardFiles(8);
-    app::Program program(folder.path());
-    app::TForm2* main = program.windows().form2;
-    auto trigger = [main](const char* name) { main->findChild<QAction*>(QLatin1String(name))->trigger(); };
+    startProgram();
+    auto trigger = [this](const char* name) { main->findChild<QAction*>(QLatin1String(name))->trigger(); };
 
     main->productTable().setColumnFilter(Column::Category, {"Banden"});
     trigger("ExportPriceList1");
@@ -395,7 +369,6 @@ TEST(MainWindowFiles, MenuSaveExportAndRevisionFolder)
     trigger("ExportPriceList1");
     ASSERT_EQ(folder.dialogs.errors.size(), 1);
     EXPECT_TRUE(folder.dialogs.errors[0].startsWith("Cannot create file"));
-    qunsetenv("CORVALENT_NO_STYLE");
 }
 
 } // namespace
@@ -407,13 +380,14 @@ TEST(MainWindowFiles, MenuSaveExportAndRevisionFolder)
 
 namespace {
 
-TEST(MainWindowSearch, FindBarWalksTheMatchesAndCountsThem)
+class MainWindowSearch : public fixture::RunningProgram
 {
-    qputenv("CORVALENT_NO_STYLE", "1");
-    ProgramFolderFixture folder;
+};
+
+TEST_F(MainWindowSearch, FindBarWalksTheMatchesAndCountsThem)
+{
     folder.writeStandardFiles(20);
-    app::Program program(folder.path());
-    app::TForm2* main = program.windows().form2;
+    startProgram();
     auto* bar = main->findChild<table::FindBar*>("FindBar");
     ASSERT_NE(bar, nullptr);
     main->findChild<QLineEdit*>("FindText")->setText(QStringLiteral("product 1"));
@@ -427,7 +401,6 @@ TEST(MainWindowSearch, FindBarWalksTheMatchesAndCountsThem)
     bar->findPrevious();
     EXPECT_EQ(bar->resultText(), QStringLiteral("(11 of 11)"));
     EXPECT_EQ(main->productTable().currentRow(), 19);
-    qunsetenv("CORVALENT_NO_STYLE");
 }
 
 TEST_F(MainWindow, TheFindBarNeverMakesTheShopIdCurrent)
@@ -450,27 +423,20 @@ TEST_F(MainWindow, TheFindBarNeverMakesTheShopIdCurrent)
 }
 
 // The main window with the visual style on: what the screen shows.
-class StyledMainWindow : public ::testing::Test {
+class StyledMainWindow : public fixture::RunningProgram {
 protected:
     void SetUp() override
     {
-        qunsetenv("CORVALENT_NO_STYLE");
+        qunsetenv("CORVALENT_NO_STYLE"); // the program's own look
         folder.writeStandardFiles(20);
-        program = std::make_unique<app::Program>(folder.path());
-        main = program->windows().form2;
+        startProgram();
         ASSERT_FALSE(qApp->styleSheet().isEmpty());
         view = main->productGridView();
         main->resize(1400, 700);
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     }
-    void TearDown() override { program.reset(); }
 
-    platform::StringGrid& grid() { return main->productTable().grid(); }
-
-    ProgramFolderFixture folder;
-    std::unique_ptr<app::Program> program;
-    app::TForm2* main = nullptr;
     platform::GridView* view = nullptr;
 };
 

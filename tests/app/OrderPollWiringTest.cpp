@@ -4,11 +4,13 @@
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
 #include "orders/OrderData.h"
+#include "orders/OrderPollJob.h"
 #include "orders/ui/TForm7.h"
 #include "platform/ProtectedValue.h"
 #include "platform/TableFile.h"
 #include "support/FakeShop.h"
-#include "support/ProgramFolderFixture.h"
+#include "support/RunningProgram.h"
+#include "table/ProductColumn.h"
 #include "table/RunningJobs.h"
 
 #include <QAction>
@@ -18,13 +20,18 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace Column = table::ProductColumn;
 using testsupport::FakeShop;
 
-TEST(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
-{
-    qputenv("CORVALENT_NO_STYLE", "1");
-    fixture::ProgramFolderFixture folder;
+namespace {
+
+class OrderPollWiring : public fixture::RunningProgram {
+protected:
     FakeShop shop;
+};
+
+TEST_F(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
+{
     ASSERT_TRUE(shop.start());
     folder.writeStandardFiles(4);
     folder.writeLines("settings/settings.qzr",
@@ -35,22 +42,27 @@ TEST(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
                     {"number", "W9"},
                     {"line_items", QJsonArray{QJsonObject{{"sku", "SKU-2"}, {"quantity", 3}, {"price", 4}}}}});
     {
-        app::Program program(folder.path());
+        startProgram();
         ASSERT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
-        app::TForm2* main = program.windows().form2;
         platform::StringGrid& grid = main->productTable().grid();
         int row = 1;
-        while (row < grid.rowCount() && grid.cell(2, row) != "SKU-2")
+        while (row < grid.rowCount() && grid.cell(Column::Sku, row) != "SKU-2")
             ++row;
         ASSERT_LT(row, grid.rowCount());
-        const int stock = grid.cell(5, row).toInt();
+        const int stock = grid.cell(Column::Stock, row).toInt();
 
         main->findChild<QPushButton*>("Button1")->click();
-        ASSERT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, 30000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return folder.exists("orders/WOO_order_W9_.xml"); }, 30000));
-        EXPECT_EQ(grid.cell(5, row), QString::number(stock - 3));
-        EXPECT_EQ(program.windows().form7->findChild<QPlainTextEdit*>("Memo2")->toPlainText(), "1\n9");
-        EXPECT_TRUE(program.windows().form7->findChild<QPlainTextEdit*>("Memo3")->toPlainText().contains(
+        // The full update asks for the poll at its end: wait for both, and for the poll's last step (the log).
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return table::RunningJobs::running() == 0 && !orders::OrderPollJob::running()
+                    && folder.read("order_log.txt") == "1\r\n9\r\n";
+            },
+            30000));
+        ASSERT_TRUE(folder.exists("orders/WOO_order_W9_.xml"));
+        EXPECT_EQ(grid.cell(Column::Stock, row), QString::number(stock - 3));
+        EXPECT_EQ(program->windows().form7->findChild<QPlainTextEdit*>("Memo2")->toPlainText(), "1\n9");
+        EXPECT_TRUE(program->windows().form7->findChild<QPlainTextEdit*>("Memo3")->toPlainText().contains(
             "<WEB_NR>W9</WEB_NR>"));
         EXPECT_EQ(folder.read("order_log.txt"), "1\r\n9\r\n");
         // The decrease is saved with the table, so it survives closing the program.
@@ -58,9 +70,9 @@ TEST(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
         ASSERT_TRUE(saved.ok());
         bool found = false;
         for (const platform::CellRow& r : saved->rows) {
-            if (r.cell(2) == "SKU-2") {
+            if (r.cell(Column::Sku) == "SKU-2") {
                 found = true;
-                EXPECT_EQ(r.cell(5), QString::number(stock - 3));
+                EXPECT_EQ(r.cell(Column::Stock), QString::number(stock - 3));
             }
         }
         EXPECT_TRUE(found);
@@ -68,17 +80,18 @@ TEST(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
         // The menu item starts the same poll: nothing new now, only the list is asked for.
         shop.clearRequests();
         main->findChild<QAction*>("GetdOrders1")->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shop.requestCount() == 1 && table::RunningJobs::running() == 0; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return shop.requestCount() == 1 && table::RunningJobs::running() == 0
+                    && !orders::OrderPollJob::running();
+            },
+            30000));
         EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
     }
-    qunsetenv("CORVALENT_NO_STYLE");
 }
 
-TEST(OrderPollWiring, AFailedPollIsShownInTheMainWindowsStatusText)
+TEST_F(OrderPollWiring, AFailedPollIsShownInTheMainWindowsStatusText)
 {
-    qputenv("CORVALENT_NO_STYLE", "1");
-    fixture::ProgramFolderFixture folder;
-    FakeShop shop;
     ASSERT_TRUE(shop.start());
     folder.writeStandardFiles(4);
     folder.writeLines("settings/settings.qzr",
@@ -89,8 +102,7 @@ TEST(OrderPollWiring, AFailedPollIsShownInTheMainWindowsStatusText)
                       .withStatus(503)
                       .forPath("/wp-json/wc/v2/orders/"));
     {
-        app::Program program(folder.path());
-        app::TForm2* main = program.windows().form2;
+        startProgram();
         main->findChild<QPushButton*>("Button1")->click();
         ASSERT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, 30000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !main->statusText().isEmpty(); }, 5000));
@@ -101,5 +113,6 @@ TEST(OrderPollWiring, AFailedPollIsShownInTheMainWindowsStatusText)
         EXPECT_EQ(folder.read("order_log.txt"), "1\r\n");
         EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
     }
-    qunsetenv("CORVALENT_NO_STYLE");
 }
+
+} // namespace

@@ -8,7 +8,7 @@
 #include "platform/UiBridge.h"
 #include "platform/ui/GridView.h"
 #include "shop/ui/TForm5.h"
-#include "support/ProgramFolderFixture.h"
+#include "support/RunningProgram.h"
 #include "table/RunningJobs.h"
 #include "table/ProductColumn.h"
 
@@ -29,13 +29,14 @@
 
 namespace Column = table::ProductColumn;
 
-using fixture::ProgramFolderFixture;
 using shop::ShopJobKind;
 using RowId = platform::StringGrid::RowId;
 
 namespace {
 
 constexpr int waitMs = 10000;
+// The column the fake row operations mark "done" (the "info" column, which no job reads).
+constexpr int DoneColumn = 3;
 
 // Holds row operations until opened (or the program closes), so a test can look at a job mid-way.
 class Gate {
@@ -85,7 +86,7 @@ public:
         return [this](ShopJobKind kind, bool mode) -> table::RowOperation {
             return [this, kind, mode](RowId row) -> platform::Result<void> {
                 QString sku;
-                if (!platform::UiBridge::call([&] { sku = m_grid.cellById(row, 2); }))
+                if (!platform::UiBridge::call([&] { sku = m_grid.cellById(row, Column::Sku); }))
                     return platform::Error{QStringLiteral("closing")};
                 {
                     std::lock_guard lock(m_mutex);
@@ -102,7 +103,7 @@ public:
                 }
                 if (failing.contains(sku))
                     return platform::Error{QStringLiteral("The shop refused the request.")};
-                platform::UiBridge::call([&] { m_grid.setCellById(row, 3, QStringLiteral("done")); });
+                platform::UiBridge::call([&] { m_grid.setCellById(row, DoneColumn, QStringLiteral("done")); });
                 return {};
             };
         };
@@ -141,50 +142,22 @@ private:
     QHash<QString, Gate*> m_gates;
 };
 
-class JobFrame : public ::testing::Test {
+class JobFrame : public fixture::RunningProgram {
 protected:
     void SetUp() override
     {
-        qputenv("CORVALENT_NO_STYLE", "1");
         folder.writeStandardFiles(10);
-        program = std::make_unique<app::Program>(folder.path());
-        main = program->windows().form2;
+        startProgram();
         ops = std::make_unique<FakeOperations>(grid());
         app::connectShopJobs(program->windows(), {}, ops->factory());
         // No shop stands behind these jobs: the order poll at the end of a full update does nothing here.
         main->hooks().getOrders = [] {};
         ASSERT_TRUE(folder.dialogs.errors.isEmpty());
     }
-    void TearDown() override
-    {
-        program.reset();
-        qunsetenv("CORVALENT_NO_STYLE");
-    }
-
-    platform::StringGrid& grid() { return main->productTable().grid(); }
-    QString stampAt(int secondsLater) const
-    {
-        return main->productTable().stampFormat().toText(ProgramFolderFixture::moment.addSecs(secondsLater));
-    }
-    // A tick as the user makes it (the tick count sets the progress bar's maximum).
-    void tick(std::initializer_list<int> rows)
-    {
-        for (int row : rows)
-            grid().setData(grid().indexOf(0, row), Qt::Checked, Qt::CheckStateRole);
-    }
-    QAction* action(const char* name) { return main->findChild<QAction*>(QLatin1String(name)); }
     QLabel* label() { return main->findChild<QLabel*>("Label21"); }
     QProgressBar* progress() { return main->findChild<QProgressBar*>("ProgressBar1"); }
     bool tableEnabled() { return main->productGridView()->isEnabled(); }
 
-    // Triggers the starter and waits for the job's end; the spy is made first so no end is missed.
-    void runToEnd(const std::function<void()>& trigger, int jobs = 1)
-    {
-        QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
-        trigger();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ended.count() >= jobs; }, waitMs));
-        EXPECT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, waitMs));
-    }
     void runJob(const char* actionName)
     {
         runToEnd([&] { action(actionName)->trigger(); });
@@ -194,9 +167,6 @@ protected:
         runToEnd([&] { main->findChild<QPushButton*>("Button12")->click(); });
     }
 
-    ProgramFolderFixture folder;
-    std::unique_ptr<app::Program> program;
-    app::TForm2* main = nullptr;
     std::unique_ptr<FakeOperations> ops;
 };
 
@@ -427,7 +397,7 @@ TEST_F(JobFrame, EndsSaveTheTableAndLogAndTheFullUpdateStartsTheOrderPoll)
     for (const Case& c : {Case{"DeleteSelectedProducts1", true}, Case{"GetArticleID1", true},
                           Case{"UpdateArticleStock1", false}, Case{"NewAttributes1", false}}) {
         SCOPED_TRACE(c.action);
-        grid().setCell(3, 2, QString());
+        grid().setCell(DoneColumn, 2, QString());
         tick({2});
         ASSERT_TRUE(main->saveProductGrid());
         runJob(c.action);
@@ -454,7 +424,7 @@ TEST_F(JobFrame, TheStarterSavesTheTableAsItWasBeforeTheJob)
 {
     tick({2});
     runJob("UpdateArticleStock1");
-    EXPECT_EQ(grid().cell(3, 2), "done");
+    EXPECT_EQ(grid().cell(DoneColumn, 2), "done");
     EXPECT_FALSE(folder.read("settings/wc_data.csv").contains("done"));
 }
 
@@ -476,7 +446,7 @@ TEST_F(JobFrame, AJobFollowsItsRowsWhileTheUserSortsAndDeletes)
     for (int row = 1; row < grid().rowCount(); ++row) {
         const QString sku = grid().cell(Column::Sku, row);
         const bool done = sku == "SKU-2" || sku == "SKU-4" || sku == "SKU-8";
-        EXPECT_EQ(grid().cell(3, row), done ? "done" : "") << sku.toStdString();
+        EXPECT_EQ(grid().cell(DoneColumn, row), done ? "done" : "") << sku.toStdString();
     }
 }
 

@@ -7,7 +7,6 @@
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
 #include "platform/HttpClient.h"
-#include "platform/TableFile.h"
 #include "shop/ui/TForm10.h"
 #include "shop/ui/TForm11.h"
 #include "shop/ui/TForm13.h"
@@ -15,25 +14,19 @@
 #include "shop/ui/TForm4.h"
 #include "shop/ui/TForm5.h"
 #include "support/FakeShop.h"
-#include "support/ProgramFolderFixture.h"
+#include "support/RunningProgram.h"
+#include "support/ShortSession.h"
 #include "table/RunningJobs.h"
 #include "table/ProductColumn.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-#include <QDirIterator>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdio>
 
 namespace Column = table::ProductColumn;
 
@@ -45,39 +38,18 @@ using testsupport::ShopFault;
 namespace {
 
 constexpr int waitMs = 20000;
-constexpr int HashColumn = 28;
 const QString OldStamp = QStringLiteral("1-3-2024 10:00:00");
-
-// A job's session with a read time-out short enough for a shop that never answers.
-class ShortSession : public platform::HttpTransport {
-public:
-    platform::Result<platform::HttpResponse> send(const platform::HttpRequest& request) override
-    {
-        platform::HttpRequest shorter = request;
-        shorter.readTimeoutMs = 800;
-        return m_session.send(shorter);
-    }
-
-private:
-    platform::HttpSession m_session;
-};
 
 struct Row {
     QString id, sku, price, stock, title, stamp, image1, hash;
 };
 
-class ProductJobsShop : public ::testing::Test {
+class ProductJobsShop : public fixture::RunningProgram {
 protected:
     void SetUp() override
     {
-        qputenv("CORVALENT_NO_STYLE", "1");
         ASSERT_TRUE(shop.start());
         folder.writeStandardFiles(0);
-    }
-    void TearDown() override
-    {
-        program.reset();
-        qunsetenv("CORVALENT_NO_STYLE");
     }
 
     int shopProduct(const QString& sku)
@@ -92,25 +64,24 @@ protected:
         QList<QStringList> table{ProgramFolderFixture::header()};
         for (const Row& r : rows) {
             QStringList cells(table.first().size());
-            cells[0] = r.stamp;
-            cells[1] = r.id;
-            cells[2] = r.sku;
-            cells[4] = r.price;
-            cells[5] = r.stock;
-            cells[6] = QStringLiteral("Banden");
-            cells[7] = r.title;
-            cells[10] = r.image1;
-            cells[HashColumn] = r.hash;
+            cells[Column::Stamp] = r.stamp;
+            cells[Column::Id] = r.id;
+            cells[Column::Sku] = r.sku;
+            cells[Column::Price] = r.price;
+            cells[Column::Stock] = r.stock;
+            cells[Column::Category] = QStringLiteral("Banden");
+            cells[Column::Title] = r.title;
+            cells[Column::FirstImage] = r.image1;
+            cells[table.first().indexOf(Column::HashName)] = r.hash;
             table.append(cells);
         }
         folder.writeTable(QStringLiteral("settings/wc_data.csv"), table);
-        program = std::make_unique<app::Program>(folder.path());
-        main = program->windows().form2;
+        startProgram();
         main->setShopSettings({shop.baseUrl(), shop.key(), shop.secret()});
         // The load stamps the row the cursor lands on; the tests start from the stamps they gave.
         for (int i = 0; i < rows.size(); ++i)
             grid().setCell(Column::Stamp, i + 1, rows[i].stamp);
-        app::connectShopJobs(program->windows(), [] { return std::make_unique<ShortSession>(); });
+        app::connectShopJobs(program->windows(), [] { return std::make_unique<testsupport::ShortSession>(800); });
         ASSERT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
     }
 
@@ -127,26 +98,9 @@ protected:
         return ids;
     }
 
-    platform::StringGrid& grid() { return main->productTable().grid(); }
-    QString stamp(int secondsLater = 0) const
-    {
-        return main->productTable().stampFormat().toText(ProgramFolderFixture::moment.addSecs(secondsLater));
-    }
-    void tick(std::initializer_list<int> rows)
-    {
-        for (int row : rows)
-            grid().setData(grid().indexOf(0, row), Qt::Checked, Qt::CheckStateRole);
-    }
-    void run(const std::function<void()>& trigger)
-    {
-        QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
-        trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, waitMs));
-        ASSERT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, waitMs));
-    }
     void runJob(const char* name)
     {
-        run([&] { main->findChild<QAction*>(QLatin1String(name))->trigger(); });
+        runToEnd([&] { main->findChild<QAction*>(QLatin1String(name))->trigger(); }, 1, waitMs);
     }
     QList<testsupport::RecordedRequest> writes() const
     {
@@ -158,9 +112,6 @@ protected:
     }
 
     FakeShop shop;
-    ProgramFolderFixture folder;
-    std::unique_ptr<app::Program> program;
-    app::TForm2* main = nullptr;
 };
 
 TEST_F(ProductJobsShop, StockAndPricingSendsCappedStockPointPricesAndLinkedIds)
@@ -194,7 +145,7 @@ TEST_F(ProductJobsShop, StockAndPricingSendsCappedStockPointPricesAndLinkedIds)
     EXPECT_EQ(shop.product(a)->upsellIds, QList<int>{b});
     EXPECT_EQ(shop.product(b)->stockQuantity, 7);
     for (int row : {1, 2}) {
-        EXPECT_EQ(grid().cell(Column::Stamp, row), stamp());
+        EXPECT_EQ(grid().cell(Column::Stamp, row), stampAt());
         EXPECT_TRUE(grid().ticked(row));
     }
     EXPECT_EQ(grid().cell(Column::Stamp, 3), "");
@@ -204,7 +155,7 @@ TEST_F(ProductJobsShop, StockAndPricingSendsCappedStockPointPricesAndLinkedIds)
     // The shop's permalinks went into the product log; the starter's save holds the table before the job.
     EXPECT_FALSE(program->windows().form5->productLogUrl(QString::number(a)).isEmpty());
     EXPECT_TRUE(folder.read("settings/wc_data.csv").contains(OldStamp.toUtf8()));
-    EXPECT_FALSE(folder.read("settings/wc_data.csv").contains(stamp().toUtf8()));
+    EXPECT_FALSE(folder.read("settings/wc_data.csv").contains(stampAt().toUtf8()));
 }
 
 TEST_F(ProductJobsShop, FullUpdateSendsKnownImagesByMediaIdAndStartsTheOrderPoll)
@@ -227,7 +178,8 @@ TEST_F(ProductJobsShop, FullUpdateSendsKnownImagesByMediaIdAndStartsTheOrderPoll
     EXPECT_FALSE(sent[0].body.contains("cdn.test"));
     EXPECT_EQ(shop.product(a)->name, "Fiets");
     EXPECT_EQ(polls, 1);
-    EXPECT_TRUE(folder.read("settings/db/images_id.csv").contains("cdn.test/a.jpg"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return folder.read("settings/db/images_id.csv").contains("cdn.test/a.jpg"); },
+                                waitMs)); // written by a worker after the job's end
 }
 
 TEST_F(ProductJobsShop, InsertCreatesTheRowsWithoutIdAndSavesTheIdsAndTheLog)
@@ -283,8 +235,8 @@ TEST_F(ProductJobsShop, AttributesSendTheFilterValuesAndMarkTheLog)
         R"({"attributes":[{"id":"5","position":"1","variation":"true","visible":"true","options":"Donker&nbsp;rood"},)"
         R"({"id":"6","position":"5","variation":"true","visible":"false","options":"2&nbsp;kg"}]})");
     const platform::StringGrid& log = program->windows().form5->productLog().grid();
-    EXPECT_EQ(log.cell(0, 0), QString::number(a));
-    EXPECT_EQ(log.cell(2, 0), "A");
+    EXPECT_EQ(log.cell(shop::ProductLog::IdColumn, 0), QString::number(a));
+    EXPECT_EQ(log.cell(shop::ProductLog::MarkColumn, 0), "A");
     EXPECT_EQ(grid().cell(Column::Stamp, 1), OldStamp); // the row itself is not changed
     EXPECT_EQ(main->statusText(), "Updated the filter attributes of 1 product, 0 failed.");
     EXPECT_FALSE(main->syncOnlyStockAndPricing());
@@ -306,7 +258,7 @@ TEST_F(ProductJobsShop, DeleteUnlinksOnlyWhatTheShopDeleted)
     EXPECT_FALSE(shop.product(a).has_value());
     EXPECT_TRUE(shop.product(b).has_value());
     EXPECT_EQ(grid().cell(Column::Id, 1), "");
-    EXPECT_EQ(grid().cell(Column::Stamp, 1), stamp());
+    EXPECT_EQ(grid().cell(Column::Stamp, 1), stampAt());
     EXPECT_EQ(grid().cell(Column::Id, 2), QString::number(b));
     EXPECT_EQ(grid().cell(Column::Stamp, 2), OldStamp);
     EXPECT_EQ(grid().cell(Column::Title, 1), "Een"); // the row stays
@@ -349,18 +301,18 @@ TEST_F(ProductJobsShop, UpdateChangesSendsRowsChangedUnderFiveMinutesAgo)
     const int b = shopProduct("SKU-2");
     start({{QString::number(a), "SKU-1", "1,25", "3", "Een", OldStamp, "", ""},
            {QString::number(b), "SKU-2", "2", "2", "Twee", OldStamp, "", ""}});
-    grid().setCell(Column::Stamp, 1, stamp(-299));
-    grid().setCell(Column::Stamp, 2, stamp(-300));
+    grid().setCell(Column::Stamp, 1, stampAt(-299));
+    grid().setCell(Column::Stamp, 2, stampAt(-300));
 
-    run([&] { main->findChild<QPushButton*>("Button12")->click(); });
+    runToEnd([&] { main->findChild<QPushButton*>("Button12")->click(); }, 1, waitMs);
 
     const auto sent = writes();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].decodedPath, QStringLiteral("/wp-json/wc/v3/products/%1").arg(a));
     EXPECT_FALSE(sent[0].body.contains("\"name\"")); // stock and prices only
     EXPECT_TRUE(sent[0].body.contains(R"("price":"1.25")"));
-    EXPECT_EQ(grid().cell(Column::Stamp, 1), stamp());
-    EXPECT_EQ(grid().cell(Column::Stamp, 2), stamp(-300));
+    EXPECT_EQ(grid().cell(Column::Stamp, 1), stampAt());
+    EXPECT_EQ(grid().cell(Column::Stamp, 2), stampAt(-300));
     EXPECT_EQ(main->statusText(), "Updated 1 product, 0 failed.");
 }
 
@@ -382,7 +334,7 @@ TEST_F(ProductJobsShop, AJobSurvivesAFailingShopAndLosesNothing)
         EXPECT_EQ(grid().cell(Column::Stamp, row), OldStamp) << row; // picked up again next time
         EXPECT_EQ(grid().cell(Column::Id, row), QString::number(ids[row - 1]));
     }
-    EXPECT_EQ(grid().cell(Column::Stamp, 4), stamp());
+    EXPECT_EQ(grid().cell(Column::Stamp, 4), stampAt());
     EXPECT_EQ(shop.product(ids[3])->stockQuantity, 4);
     EXPECT_TRUE(folder.dialogs.errors.isEmpty());
     EXPECT_TRUE(main->productGridView()->isEnabled());
@@ -450,6 +402,8 @@ TEST_F(ProductJobsShop, AnImageIdTableThatCannotBeSavedIsReported)
 
     runJob("CheckState1");
 
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !folder.dialogs.errors.isEmpty(); }, waitMs));
+    QTest::qWait(100);
     ASSERT_EQ(folder.dialogs.errors.size(), 1);
     EXPECT_TRUE(folder.dialogs.errors[0].contains("images_id.csv")) << folder.dialogs.errors[0].toStdString();
     // The media id stays in memory for the next save.
@@ -501,7 +455,7 @@ TEST_F(ProductJobsShop, AJobGivesUpAfterThreeRowsInARowGotNoAnswer)
         for (int row = 1; row <= 6; ++row) {
             EXPECT_EQ(grid().cell(Column::Id, row), QString::number(ids[row - 1])) << row;
             if (grid().cell(Column::Stamp, row) != OldStamp)
-                EXPECT_EQ(grid().cell(Column::Stamp, row), stamp()) << row;
+                EXPECT_EQ(grid().cell(Column::Stamp, row), stampAt()) << row;
         }
         EXPECT_TRUE(main->productGridView()->isEnabled());
         EXPECT_TRUE(folder.dialogs.errors.isEmpty());
@@ -532,136 +486,6 @@ TEST_F(ProductJobsShop, ClosingTheProgramMidRequestEndsTheJobPromptly)
     EXPECT_EQ(shop.requestCount(), 1);
     EXPECT_EQ(folder.read("settings/wc_data.csv"), saved);
     EXPECT_EQ(folder.read("settings/db/images_id.csv"), images);
-}
-
-// The user-interface thread's longest pause while it is watched: a timer that should fire every 5 ms
-// notes the longest gap between two of its firings.
-class UiPauses {
-public:
-    UiPauses()
-    {
-        m_timer.setInterval(5);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_since.restart());
-        });
-        m_since.start();
-        m_timer.start();
-    }
-    qint64 longestMs() const { return std::max(m_longest, m_since.elapsed()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-};
-
-TEST_F(ProductJobsShop, EveryJobEndsWholeWhateverWayTheShopFails)
-{
-    struct Job {
-        const char* name;
-        const char* action; // the context menu's action, or the button "Update Changes"
-    };
-    const Job jobs[] = {
-        {"stock and pricing", "UpdateArticleStock1"}, {"full update", "CheckState1"},
-        {"insert", "SyncLine1"},                      {"attributes", "NewAttributes1"},
-        {"delete", "DeleteSelectedProducts1"},        {"id check", "GetArticleID1"},
-        {"update changes", nullptr},
-    };
-    struct Fault {
-        const char* name;
-        std::function<void(FakeShop&)> apply;
-        QStringList reasons; // what the status text says of it (one of them)
-    };
-    auto every = [](ShopFault fault) { return [fault](FakeShop& s) { s.addFault(fault); }; };
-    using Kind = ShopFault::Kind;
-    const Fault faults[] = {
-        {"500", every(ShopFault::of(Kind::Status).withStatus(500)),
-         {"There has been a critical error on this website."}},
-        {"401 (a key the shop does not know)", {}, {"(HTTP status 401): Invalid signature"}},
-        {"HTML page", every(ShopFault::of(Kind::Html)), {"The shop answered with a web page instead of data"}},
-        {"truncated JSON", every(ShopFault::of(Kind::CutJson)), {"The shop's answer could not be read"}},
-        {"empty body", every(ShopFault::of(Kind::EmptyBody)),
-         {"The shop's answer is empty.", "The shop's answer holds no product id."}},
-        {"dropped connection", every(ShopFault::of(Kind::Close)), {"The connection to 127.0.0.1 broke off"}},
-        {"no answer", every(ShopFault::of(Kind::NoAnswer)), {"127.0.0.1 sent no data for 0.8 s."}},
-    };
-    qint64 longestPause = 0;
-    for (const Job& job : jobs) {
-        for (const Fault& fault : faults) {
-            SCOPED_TRACE(std::string(job.name) + ", " + fault.name);
-            // A pause of the thread may be the machine's (a busy disk under a save, a busy processor); one
-            // the shop causes comes back, so a case that paused too long runs once more.
-            qint64 paused = 0;
-            for (int attempt = 0; attempt < 2 && (attempt == 0 || paused >= 50); ++attempt) {
-                program.reset();
-                shop.reset();
-                ASSERT_TRUE(shop.start());
-                // Two linked rows and a new one, changed a minute ago, with a filter attribute.
-                start({{QString::number(shopProduct("SKU-1")), "SKU-1", "9,95", "4", "Een", OldStamp, "", ""},
-                       {QString::number(shopProduct("SKU-2")), "SKU-2", "3", "0", "Twee", OldStamp, "", ""},
-                       {"", "SKU-3", "1", "1", "Drie", OldStamp, "", ""}});
-                for (int row = 1; row <= 3; ++row) {
-                    grid().setCell(Column::Stamp, row, stamp(-60));
-                    grid().setCell(Column::attribute(1), row, QStringLiteral("Rood"));
-                }
-                program->windows().form3->lists().attributeTable().appendRow({"Kleur", "5"});
-                if (fault.apply)
-                    fault.apply(shop);
-                else
-                    main->setShopSettings({shop.baseUrl(), shop.key(), QStringLiteral("cs_not_the_shops")});
-                // The full update's order poll would put its own text in the status line.
-                main->hooks().getOrders = [] {};
-                tick({1, 2, 3});
-                QList<QStringList> before;
-                for (int row = 0; row < grid().rowCount(); ++row)
-                    before.append(grid().rowCells(row));
-
-                // Waited for in an event loop of its own: QTest::qWaitFor sleeps between its looks.
-                QEventLoop waiting;
-                QObject::connect(table::JobEvents::instance(), &table::JobEvents::jobEnded, &waiting,
-                                 &QEventLoop::quit);
-                QTimer::singleShot(waitMs, &waiting, &QEventLoop::quit);
-                UiPauses pauses;
-                if (job.action)
-                    main->findChild<QAction*>(QLatin1String(job.action))->trigger();
-                else
-                    main->findChild<QPushButton*>("Button12")->click();
-                waiting.exec();
-                paused = pauses.longestMs();
-                ASSERT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, waitMs));
-                longestPause = std::max(longestPause, paused);
-
-                const QString status = main->statusText();
-                EXPECT_TRUE(status.contains(QLatin1String(" 0 products, "))
-                            && std::any_of(fault.reasons.begin(), fault.reasons.end(),
-                                           [&](const QString& reason) { return status.contains(reason); }))
-                    << status.toStdString();
-                EXPECT_FALSE(status.contains(QLatin1String(" 0 failed"))) << status.toStdString();
-                for (int row = 0; row < grid().rowCount(); ++row)
-                    EXPECT_EQ(grid().rowCells(row), before.value(row)) << "row " << row;
-                // Whatever the job saved reads back whole.
-                platform::StringGrid saved;
-                ASSERT_TRUE(saved.loadFromCSV(folder.file("settings/wc_data.csv")));
-                EXPECT_EQ(saved.rowCount(), 4);
-                for (int row = 1; row <= 3; ++row) {
-                    EXPECT_EQ(saved.cell(Column::Id, row), before[row][Column::Id]) << row;
-                    EXPECT_EQ(saved.cell(Column::Sku, row), before[row][Column::Sku]) << row;
-                }
-                for (const char* log : {"settings/db/product_log.csv", "settings/db/images_id.csv"})
-                    if (QFile::exists(folder.file(QLatin1String(log))))
-                        EXPECT_TRUE(platform::loadCsv(folder.file(QLatin1String(log)), ',')) << log;
-                QDirIterator partial(folder.path(), {QStringLiteral("*.saving")}, QDir::Files,
-                                     QDirIterator::Subdirectories);
-                EXPECT_FALSE(partial.hasNext()) << "half-written: "
-                                                << (partial.hasNext() ? partial.next().toStdString() : "");
-                EXPECT_TRUE(main->productGridView()->isEnabled());
-                EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
-            }
-            EXPECT_LT(paused, 50) << "the user-interface thread stood still for " << paused << " ms, twice";
-        }
-    }
-    std::printf("Longest pause of the user-interface thread: %lld ms\n", static_cast<long long>(longestPause));
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ProtectedValue.h"
 #include "platform/ui/GridView.h"
-#include "support/ProgramFolderFixture.h"
+#include "support/RunningProgram.h"
 #include "table/ProductColumn.h"
 #include "tools/ui/TForm8.h"
 
@@ -34,19 +34,14 @@ template <typename W> W* child(QWidget* window, const char* name)
     return w;
 }
 
-class Startup : public ::testing::Test
+class Startup : public fixture::RunningProgram
 {
-protected:
-    void SetUp() override { qputenv("CORVALENT_NO_STYLE", "1"); }
-    void TearDown() override { qunsetenv("CORVALENT_NO_STYLE"); }
-    ProgramFolderFixture folder;
 };
 
 TEST_F(Startup, FreshStartFillsConnectionLoadsTableAndSetsCaption)
 {
     folder.writeStandardFiles(20);
-    app::Program program(folder.path());
-    app::TForm2* main = program.windows().form2;
+    startProgram();
 
     EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Corvalent  1.1 ->https://shop.test"));
@@ -86,11 +81,11 @@ TEST_F(Startup, AFirstStartOnTheDemoFolderShowsNoErrorBox)
     ASSERT_TRUE(layout.waitForFinished(60000));
     ASSERT_EQ(layout.exitCode(), 0) << layout.readAllStandardError().toStdString();
     ASSERT_TRUE(folder.exists("settings/wc_data.csv"));
-    app::Program program(folder.path());
+    startProgram();
     EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
-    EXPECT_GT(program.windows().form2->productTable().grid().rowCount(), 1);
+    EXPECT_GT(program->windows().form2->productTable().grid().rowCount(), 1);
     // The grid tools read their templates and synonym lists when shown.
-    program.windows().form8->show();
+    program->windows().form8->show();
     EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
 }
 
@@ -115,8 +110,8 @@ TEST(ErrorBoxes, CarryTheProgramsName)
 TEST_F(Startup, ElevenWindowsInOrderWithCaptionsOnlyMainShown)
 {
     folder.writeStandardFiles(3);
-    app::Program program(folder.path());
-    const QList<QWidget*> windows = program.windows().inOrder();
+    startProgram();
+    const QList<QWidget*> windows = program->windows().inOrder();
     const QStringList names{"TForm2", "TForm3", "TForm4", "TForm5", "TForm6", "TForm7", "TForm8", "TForm9", "TForm10",
         "TForm11", "TForm13"};
     const QStringList captions{"Corvalent  1.1 ->https://shop.test", "Woocommerce Shop Settings",
@@ -134,19 +129,19 @@ TEST_F(Startup, ElevenWindowsInOrderWithCaptionsOnlyMainShown)
     }
     // "Grid Tools" shows its window, which closing only hides.
     child<QPushButton>(windows[0], "Button11")->click();
-    EXPECT_TRUE(program.windows().inOrder()[6]->isVisible());
+    EXPECT_TRUE(program->windows().inOrder()[6]->isVisible());
     windows[6]->close();
     EXPECT_FALSE(windows[6]->isVisible());
-    EXPECT_EQ(program.windows().inOrder()[6], windows[6]);
+    EXPECT_EQ(program->windows().inOrder()[6], windows[6]);
 }
 
 TEST_F(Startup, ClearTextSecretOfAnOlderVersionIsTakenUnchanged)
 {
     folder.writeStandardFiles(3);
     folder.writeLines("settings/settings.qzr", {"http://old.shop", "ck_old", "plain secret"});
-    app::Program program(folder.path());
-    EXPECT_EQ(program.windows().form2->shopSettings().consumerSecret, QStringLiteral("plain secret"));
-    EXPECT_EQ(program.windows().form2->settingsLines(), (QStringList{"http://old.shop", "ck_old", "plain secret"}));
+    startProgram();
+    EXPECT_EQ(program->windows().form2->shopSettings().consumerSecret, QStringLiteral("plain secret"));
+    EXPECT_EQ(program->windows().form2->settingsLines(), (QStringList{"http://old.shop", "ck_old", "plain secret"}));
 }
 
 TEST_F(Startup, MissingOrEmptySettingsFiles)
@@ -206,8 +201,7 @@ TEST_F(Startup, MissingTableFileLeavesTableEmptyAndCaptionUnchanged)
 {
     folder.writeStandardFiles(3);
     QFile::remove(folder.file("settings/wc_data.csv"));
-    app::Program program(folder.path());
-    app::TForm2* main = program.windows().form2;
+    startProgram();
     ASSERT_EQ(folder.dialogs.errors.size(), 1);
     EXPECT_TRUE(folder.dialogs.errors[0].startsWith(
         QStringLiteral("Cannot open file \"%1\".").arg(folder.file("settings/wc_data.csv"))));
@@ -234,8 +228,7 @@ TEST_F(Startup, StyleAppliesAndABrokenOneLeavesTheDefaultLook)
 TEST_F(Startup, StartActionAgainReloadsAndStampsTheCursorRow)
 {
     folder.writeStandardFiles(10);
-    app::Program program(folder.path());
-    app::TForm2* main = program.windows().form2;
+    startProgram();
     table::ProductTable& table = main->productTable();
     const QString firstStamp = table.grid().cell(Column::Stamp, 1);
     main->productGridView()->setCurrentCell(3, 5);

@@ -416,11 +416,14 @@ TEST_F(PriceCrawl, BulkUntickedBeforeItStartsOnlySaysSo)
 {
     prices().setTicked(1, true);
     crawler().setBulkActive(true);
+    QSignalSpy locks(&crawler(), &feeds::PriceCrawler::priceTableLocked);
     ASSERT_TRUE(crawler().crawlSelected().ok());
     crawler().setBulkActive(false); // before the job's first look
     ASSERT_TRUE(waitForBulk());
     EXPECT_EQ(errors, QStringList{"Bulk mode needs to be active to lookup selected products"});
     EXPECT_TRUE(calls().isEmpty());
+    ASSERT_EQ(locks.count(), 2); // this way out takes input again too
+    EXPECT_EQ(locks.last(), QVariantList{false});
 }
 
 TEST_F(PriceCrawl, ABulkAnswerGoesOnlyToTheRowItWasAskedFor)

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -288,4 +289,96 @@ TEST_F(GridViewTest, AnEditEndsBeforeTheCursorMovesAway)
     EXPECT_EQ(grid.cell(3, 5), "arrowed away");
     EXPECT_EQ(currentAtSignal, 5);
     EXPECT_EQ(view.currentRow(), 4);
+}
+
+namespace {
+
+// The style's own drawing of every cell, with the grid delegate's texts (line break marks): what the
+// grid showed before it drew its cells itself.
+class StyleDrawnCells : public QStyledItemDelegate {
+public:
+    explicit StyleDrawnCells(QStyledItemDelegate* grid)
+        : m_grid(grid)
+    {
+    }
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        return m_grid->displayText(value, locale);
+    }
+
+private:
+    QStyledItemDelegate* m_grid;
+};
+
+// Cells of every kind the grids show: boxes ticked and not, colours of cell, row and column, bold,
+// a selected block, long texts that are cut, line breaks, other scripts, empty cells.
+void fillPaintCases(StringGrid& grid)
+{
+    grid.setFixedRows(1);
+    grid.setColCount(7);
+    grid.appendRow({"stamp", "sku", "title", "description", "price", "x", "attr"});
+    const QStringList texts{
+        "Stevig katoen, waterdicht en zacht; lang genoeg om afgesneden te worden",
+        "crème Ærø AVATAR Tęczowy \"extra\" 12,50 €",
+        "Line one\r\nline two\nline three",
+        "дизайн и Ελληνικά, с кернингом: Г. Т. У.",
+        "<p>设计 mixed 设计 text</p>",
+        "WAVY Type, To Yo Va",
+        "",
+        "i",
+        "trailing spaces   ",
+    };
+    for (int i = 0; i < texts.size(); ++i)
+        grid.appendRow({QStringLiteral("21-12-2026 10:0%1").arg(i), QStringLiteral("SKU-%1").arg(1000 + i * 37),
+                        texts[i], texts[(i + 3) % texts.size()], QStringLiteral("%1,99").arg(i * 7),
+                        i % 2 ? QString() : QStringLiteral("v%1").arg(i), texts[(i + 5) % texts.size()]});
+    grid.addCheckBoxes(1);
+    grid.setTicked(2, true);
+    grid.setTicked(5, true);
+    grid.setCellColour(2, 3, QColor(255, 220, 200));
+    grid.setRowColour(6, QColor(210, 240, 210));
+    grid.setColumnColour(6, QColor(230, 230, 250));
+    grid.setCellBold(3, 4, true);
+}
+
+} // namespace
+
+// Plain, and under a style sheet like the program's own.
+class GridViewPaint : public ::testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Sheets, GridViewPaint,
+                         ::testing::Values("", "QTableView { background: #ffffff; gridline-color: #e2d8ee; "
+                                               "selection-background-color: #c9b2e6; selection-color: #1e1230; } "
+                                               "QTableView::item:hover { background: #efe7f8; }"));
+
+TEST_P(GridViewPaint, CellsLookAsTheStyleDrawsThem)
+{
+    StringGrid grid;
+    fillPaintCases(grid);
+    GridView view;
+    view.setStyleSheet(QString::fromLatin1(GetParam()));
+    view.setGrid(&grid);
+    view.setColumnWidths({130, 81, 97, 157, 55, 40, 70}, 64);
+    view.resize(700, 300);
+    view.selectionModel()->select(QItemSelection(grid.indexOf(1, 3), grid.indexOf(3, 5)), QItemSelectionModel::Select);
+    auto* own = qobject_cast<QStyledItemDelegate*>(view.itemDelegate());
+    ASSERT_NE(own, nullptr);
+    const QImage ours = view.viewport()->grab().toImage();
+    StyleDrawnCells style(own);
+    view.setItemDelegate(&style);
+    const QImage theirs = view.viewport()->grab().toImage();
+    view.setItemDelegate(own);
+    ASSERT_EQ(ours.size(), theirs.size());
+    // Every pixel, up to the rounding of a box copied onto its background.
+    int differing = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            const QColor a = ours.pixelColor(x, y), b = theirs.pixelColor(x, y);
+            const int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                    std::abs(a.blue() - b.blue())});
+            if (d > 2 && differing++ == 0)
+                first = QPoint(x, y);
+        }
+    EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
 }

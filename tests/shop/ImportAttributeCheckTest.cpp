@@ -9,6 +9,7 @@
 #include "shop/ui/TForm9.h"
 #include "support/FakeShop.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/RunningProgram.h"
 
 #include <QCheckBox>
 #include <QJsonDocument>
@@ -183,18 +184,17 @@ TEST_F(AttributeCheck, AnIdThatIsNoNumberStopsWithTheConversionError)
 
 // --- through the window, against the shop ---
 
-class ImportWindowTerms : public ::testing::Test {
+class ImportWindowTerms : public fixture::RunningProgram {
 protected:
     void SetUp() override
     {
-        qputenv("CORVALENT_NO_STYLE", "1");
         ASSERT_TRUE(shop.start());
         colour = shop.addAttribute(QStringLiteral("Colour"));
         shop.addTerm(colour, QStringLiteral("Red"));
         folder.writeStandardFiles(3);
         folder.writeTable(QStringLiteral("settings/db/atributes.csv"), {{"Colour", QString::number(colour)}});
         folder.writeTable(QStringLiteral("settings/db/atributes_%1.csv").arg(colour), {{"Red", "1"}});
-        program = std::make_unique<app::Program>(folder.path());
+        startProgram();
         program->windows().form2->setShopSettings({shop.baseUrl(), shop.key(), shop.secret()});
         form = program->windows().form9;
         QStringList row(14);
@@ -207,11 +207,6 @@ protected:
         form->productImport().grid().setTicked(1, true);
         shop.clearRequests();
     }
-    void TearDown() override
-    {
-        program.reset();
-        qunsetenv("CORVALENT_NO_STYLE");
-    }
     void check(bool dryRun)
     {
         form->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(dryRun);
@@ -223,8 +218,6 @@ protected:
 
     FakeShop shop;
     int colour = 0;
-    ProgramFolderFixture folder;
-    std::unique_ptr<app::Program> program;
     shop::TForm9* form = nullptr;
 };
 

@@ -8,7 +8,7 @@
 #include "platform/TableFile.h"
 #include "platform/XlsWriter.h"
 #include "platform/ui/GridView.h"
-#include "support/ProgramFolderFixture.h"
+#include "support/RunningProgram.h"
 #include "support/WorkbookPackage.h"
 #include "table/ProductColumn.h"
 #include "table/ProductTable.h"
@@ -52,24 +52,16 @@ QStringList importRow(const QString& sku, const QString& price = {}, const QStri
     return row;
 }
 
-class ImportWindow : public ::testing::Test {
+class ImportWindow : public fixture::RunningProgram {
 protected:
     void SetUp() override
     {
-        qputenv("CORVALENT_NO_STYLE", "1");
         folder.writeStandardFiles(5);
-        program = std::make_unique<app::Program>(folder.path());
-        main = program->windows().form2;
+        startProgram();
         form = program->windows().form9;
         ASSERT_NE(form, nullptr);
         ASSERT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
     }
-    void TearDown() override
-    {
-        program.reset();
-        qunsetenv("CORVALENT_NO_STYLE");
-    }
-
     platform::StringGrid& importGrid() { return form->productImport().grid(); }
     platform::StringGrid& products() { return main->productTable().grid(); }
     platform::GridView* view() { return form->findChild<platform::GridView*>(QStringLiteral("AdvStringGrid1")); }
@@ -121,9 +113,6 @@ protected:
         ASSERT_TRUE(button("Button1")->isEnabled());
     }
 
-    ProgramFolderFixture folder;
-    std::unique_ptr<app::Program> program;
-    app::TForm2* main = nullptr;
     shop::TForm9* form = nullptr;
 };
 

@@ -1,12 +1,9 @@
 // The fake WooCommerce shop as a program: serves a small demo catalogue on 127.0.0.1 until interrupted, and prints
-// the shop URL, key and secret to type into the desktop program, then one line per request.
+// the shop URL, key and secret to type into the desktop program, then one line per request. It can be told to fail
+// in the ways the desktop program must survive, to try them by hand.
 //
-//   fake_shop [--port N] [--https] [--key K] [--secret S] [--latency MS] [--no-legacy] [--fault F[@PATH]]...
-//
-// Each --fault makes the shop fail every request (or those whose path starts with PATH) in one way:
-// status:NNN (an error status with a JSON error body), html (a web page), truncated-json (half the JSON as the
-// whole body), cut-off (half the announced answer, then the connection closes), empty (an empty body), close
-// (the connection closes without an answer), no-answer (never answers), delay:MS. The first that matches applies.
+//   fake_shop [--port N] [--https] [--key K] [--secret S] [--latency MS] [--no-legacy]
+//             [--fault KIND[:PATH-PREFIX][:COUNT]]...
 #include "support/FakeShop.h"
 
 #include <QCoreApplication>
@@ -17,31 +14,72 @@
 
 namespace {
 
-std::optional<testsupport::ShopFault> faultOf(const QString& text)
+using testsupport::ShopFault;
+
+const char* const Usage
+    = "usage: fake_shop [--port N] [--https] [--key K] [--secret S] [--latency MS] [--no-legacy]\n"
+      "                 [--fault KIND[:PATH-PREFIX][:COUNT]]...\n"
+      "\n"
+      "  --port N        listen on port N (default: a free port)\n"
+      "  --https         serve HTTPS with a throwaway certificate\n"
+      "  --key K, --secret S\n"
+      "                  the consumer key and secret the shop accepts\n"
+      "  --latency MS    wait MS milliseconds before every answer\n"
+      "  --no-legacy     no legacy API: /wc-api/ answers 404, as WooCommerce 9 does\n"
+      "  --fault KIND[:PATH-PREFIX][:COUNT]\n"
+      "                  fail the requests whose path starts with PATH-PREFIX (default: every request), the\n"
+      "                  next COUNT of them (default: all); the first matching --fault applies. KIND is\n"
+      "                    NNN        answer that HTTP status (500, 401, 503 ...) with a JSON error\n"
+      "                    html       answer 200 with an HTML page\n"
+      "                    empty      answer 200 with an empty body\n"
+      "                    truncated  carry out the request, send half its answer, close\n"
+      "                    truncated-json\n"
+      "                               carry out the request, answer half its JSON as the whole body\n"
+      "                    drop       close the connection without an answer\n"
+      "                    hang       never answer (the client must time out)\n"
+      "                    delay=MS   carry out the request and answer after MS milliseconds\n"
+      "                  e.g. --fault 500:/wp-json/wc/v3/products:2 --fault hang:/wp-json/wc/v3/orders\n";
+
+// One --fault value; nothing when it does not read.
+std::optional<ShopFault> parseFault(const QString& text)
 {
-    using testsupport::ShopFault;
-    using Kind = ShopFault::Kind;
-    const QString kind = text.section(QLatin1Char('@'), 0, 0);
-    const QString path = text.section(QLatin1Char('@'), 1);
-    const QString name = kind.section(QLatin1Char(':'), 0, 0);
-    bool number = false;
-    const int value = kind.section(QLatin1Char(':'), 1).toInt(&number);
-    std::optional<ShopFault> fault;
-    const struct {
-        const char* name;
-        Kind kind;
-    } plain[] = {{"html", Kind::Html},         {"truncated-json", Kind::CutJson},
-                 {"cut-off", Kind::Truncated}, {"empty", Kind::EmptyBody},
-                 {"close", Kind::Close},       {"no-answer", Kind::NoAnswer}};
-    if (name == "status" && number)
-        fault = ShopFault::of(Kind::Status).withStatus(value);
-    else if (name == "delay" && number)
-        fault = ShopFault::of(Kind::Delay).withDelay(value);
-    for (const auto& p : plain)
-        if (kind == QLatin1String(p.name))
-            fault = ShopFault::of(p.kind);
-    if (fault && !path.isEmpty())
-        fault = fault->forPath(path.toUtf8());
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() > 3)
+        return std::nullopt;
+    const QString kind = parts[0].toLower();
+    ShopFault fault;
+    bool ok = true;
+    if (kind == QLatin1String("html")) {
+        fault = ShopFault::of(ShopFault::Kind::Html);
+    } else if (kind == QLatin1String("empty")) {
+        fault = ShopFault::of(ShopFault::Kind::EmptyBody);
+    } else if (kind == QLatin1String("truncated")) {
+        fault = ShopFault::of(ShopFault::Kind::Truncated);
+    } else if (kind == QLatin1String("truncated-json")) {
+        fault = ShopFault::of(ShopFault::Kind::CutJson);
+    } else if (kind == QLatin1String("drop")) {
+        fault = ShopFault::of(ShopFault::Kind::Close);
+    } else if (kind == QLatin1String("hang")) {
+        fault = ShopFault::of(ShopFault::Kind::NoAnswer);
+    } else if (kind.startsWith(QLatin1String("delay="))) {
+        const int ms = kind.mid(6).toInt(&ok);
+        if (!ok || ms < 0)
+            return std::nullopt;
+        fault = ShopFault::of(ShopFault::Kind::Delay).withDelay(ms);
+    } else {
+        const int status = kind.toInt(&ok);
+        if (!ok || kind.size() != 3 || status < 100)
+            return std::nullopt;
+        fault = ShopFault::of(ShopFault::Kind::Status).withStatus(status);
+    }
+    if (parts.size() > 1)
+        fault = fault.forPath(parts[1].toUtf8());
+    if (parts.size() > 2) {
+        const int count = parts[2].toInt(&ok);
+        if (!ok || count < 1)
+            return std::nullopt;
+        fault = fault.times(count);
+    }
     return fault;
 }
 
@@ -52,13 +90,17 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     testsupport::FakeShop::Options options;
     int latency = 0;
-    QList<testsupport::ShopFault> faults;
+    QList<ShopFault> faults;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         const QString next = args.value(i + 1);
-        if (a == "--port") {
-            options.port = quint16(next.toUInt());
+        bool ok = true;
+        if (a == "--help" || a == "-h") {
+            std::printf("%s", Usage);
+            return 0;
+        } else if (a == "--port") {
+            options.port = quint16(next.toUInt(&ok));
             ++i;
         } else if (a == "--https") {
             options.https = true;
@@ -69,17 +111,25 @@ int main(int argc, char** argv)
             options.secret = next;
             ++i;
         } else if (a == "--latency") {
-            latency = next.toInt();
+            latency = next.toInt(&ok);
+            ok = ok && latency >= 0;
             ++i;
         } else if (a == "--no-legacy") {
             options.legacyApi = false;
-        } else if (const auto fault = a == "--fault" ? faultOf(next) : std::nullopt) {
-            faults.append(*fault);
+        } else if (a == "--fault") {
+            const std::optional<ShopFault> fault = parseFault(next);
+            if (!fault) {
+                std::fprintf(stderr, "fake_shop: cannot read the fault \"%s\"\n", qPrintable(next));
+                ok = false;
+            } else {
+                faults.append(*fault);
+            }
             ++i;
         } else {
-            std::fprintf(stderr,
-                         "usage: fake_shop [--port N] [--https] [--key K] [--secret S] [--latency MS] "
-                         "[--no-legacy] [--fault F[@PATH]]...\n");
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "%s", Usage);
             return 2;
         }
     }
@@ -94,7 +144,7 @@ int main(int argc, char** argv)
     testsupport::FakeShop shop(options);
     shop.seedDemo();
     shop.setLatency(latency);
-    for (const testsupport::ShopFault& fault : faults)
+    for (const ShopFault& fault : faults)
         shop.addFault(fault);
     shop.setRequestObserver([](const testsupport::RecordedRequest& r) {
         std::printf("%s %s (%lld bytes)\n", r.method.constData(), r.target.constData(),
@@ -110,6 +160,8 @@ int main(int argc, char** argv)
     std::printf("Consumer secret: %s\n", qPrintable(shop.secret()));
     if (options.https)
         std::printf("CA certificate:  %s\n", qPrintable(testsupport::FakeShop::caFile()));
+    if (!faults.isEmpty())
+        std::printf("Faults:          %lld, as given with --fault\n", static_cast<long long>(faults.size()));
     std::printf("Press Ctrl-C to stop.\n");
     std::fflush(stdout);
 

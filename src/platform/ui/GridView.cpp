@@ -1,17 +1,23 @@
 #include "platform/ui/GridView.h"
 
 #include "platform/ClipboardText.h"
+#include "platform/ui/CellText.h"
 
 #include <QApplication>
+#include <QGlyphRun>
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 
 namespace platform {
 
@@ -32,12 +38,40 @@ QString toCellBreaks(const QString& s)
 }
 
 // Opens the editor the view's provider chooses, and draws the current cell bold.
+//
+// A screen holds some 800 cells, and the style lays out a cell's text four to six times to place and cut
+// it. So the delegate draws the common cell itself, from the same decisions (background, tint, box,
+// selection, colours, font, the cut with an ellipsis), with the places of box and text asked of the style
+// once per cell size and the box drawn by the style once per look. A cell the style draws in a way of
+// its own (hovered, focused, being edited, with an icon, wrapped, right to left, text with line breaks
+// of its own) still goes through the style.
 class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(GridView* view)
         : QStyledItemDelegate(view)
         , m_view(view)
     {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        if (!drawsItself(opt))
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        else
+            drawCell(painter, opt, style);
+    }
+
+    // The style, its sheet or the palette changed: what was asked of the style no longer holds.
+    void forgetStyle() const
+    {
+        m_style = nullptr;
+        m_places.clear();
+        m_boxes.clear();
+        m_texts.clear();
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -158,7 +192,126 @@ protected:
     }
 
 private:
+    // Where the style puts the box and the text in a cell of one size, relative to its top left.
+    struct Places {
+        QRect box;
+        QRect text; // already without the text margins
+    };
+
+    static bool drawsItself(const QStyleOptionViewItem& opt)
+    {
+        constexpr QStyle::State ownLook = QStyle::State_MouseOver | QStyle::State_HasFocus | QStyle::State_Editing;
+        if (opt.state & ownLook)
+            return false;
+        if (opt.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText))
+            return false;
+        if (opt.direction != Qt::LeftToRight || !opt.showDecorationSelected || opt.textElideMode == Qt::ElideNone)
+            return false;
+        for (const QChar c : opt.text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u == 0x9c || u == 0x2028 || u == 0x2029)
+                return false; // lines or variants of their own
+        }
+        return true;
+    }
+
+    const Places& places(const QStyleOptionViewItem& opt, const QStyle* style) const
+    {
+        if (style != m_style) {
+            forgetStyle();
+            m_style = style;
+            m_textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+        }
+        const bool box = opt.features & QStyleOptionViewItem::HasCheckIndicator;
+        const quint64 key = (quint64(quint32(opt.rect.width())) << 33) | (quint64(quint32(opt.rect.height())) << 1)
+            | quint64(box);
+        auto it = m_places.find(key);
+        if (it != m_places.end())
+            return it->second;
+        QStyleOptionViewItem probe = opt;
+        probe.rect = QRect(QPoint(0, 0), opt.rect.size());
+        probe.text.clear(); // the places do not depend on it; measuring it is what is saved
+        Places p;
+        if (box)
+            p.box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &probe, opt.widget);
+        p.text = style->subElementRect(QStyle::SE_ItemViewItemText, &probe, opt.widget)
+                     .adjusted(m_textMargin, 0, -m_textMargin, 0);
+        return m_places.emplace(key, p).first->second;
+    }
+
+    void drawCell(QPainter* painter, const QStyleOptionViewItem& opt, const QStyle* style) const
+    {
+        const Places& at = places(opt, style);
+        const bool selected = opt.state & QStyle::State_Selected;
+        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+
+        if (selected) {
+            painter->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
+        } else if (opt.backgroundBrush.style() != Qt::NoBrush) {
+            const QPointF origin = painter->brushOrigin();
+            painter->setBrushOrigin(opt.rect.topLeft());
+            painter->fillRect(opt.rect, opt.backgroundBrush);
+            painter->setBrushOrigin(origin);
+        }
+        if (opt.features & QStyleOptionViewItem::HasCheckIndicator)
+            drawBox(painter, opt, style, at.box.translated(opt.rect.topLeft()));
+        if (!opt.text.isEmpty()) {
+            const QPen pen = painter->pen();
+            painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+            drawText(painter, opt, at.text.translated(opt.rect.topLeft()));
+            painter->setPen(pen);
+        }
+    }
+
+    // The style's box, drawn once per look and size and then copied.
+    void drawBox(QPainter* painter, const QStyleOptionViewItem& opt, const QStyle* style, const QRect& rect) const
+    {
+        QStyleOptionViewItem box = opt;
+        box.rect = QRect(QPoint(0, 0), rect.size());
+        box.state &= ~QStyle::State_HasFocus;
+        switch (opt.checkState) {
+        case Qt::Unchecked:
+            box.state |= QStyle::State_Off;
+            break;
+        case Qt::PartiallyChecked:
+            box.state |= QStyle::State_NoChange;
+            break;
+        case Qt::Checked:
+            box.state |= QStyle::State_On;
+            break;
+        }
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const BoxKey key{quint32(box.state), opt.palette.cacheKey(), rect.width(), rect.height(), ratio, opt.widget};
+        auto it = m_boxes.find(key);
+        if (it == m_boxes.end()) {
+            QPixmap pixmap(rect.size() * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, &p, opt.widget);
+            p.end();
+            it = m_boxes.emplace(key, pixmap).first;
+        }
+        painter->drawPixmap(rect.topLeft(), it->second);
+    }
+
+    void drawText(QPainter* painter, const QStyleOptionViewItem& opt, const QRect& rect) const
+    {
+        const CellText::Laid& laid
+            = m_texts.layOut(opt.text, opt.font, rect.size(), opt.displayAlignment, opt.textElideMode);
+        for (const QGlyphRun& run : laid.runs)
+            painter->drawGlyphRun(rect.topLeft(), run);
+    }
+
     GridView* m_view;
+    mutable const QStyle* m_style = nullptr;
+    mutable int m_textMargin = 0;
+    mutable std::unordered_map<quint64, Places> m_places;
+    using BoxKey = std::tuple<quint32, qint64, int, int, qreal, const QWidget*>;
+    mutable std::map<BoxKey, QPixmap> m_boxes;
+    mutable CellText m_texts;
 };
 
 // The column names with the colour the grid gives a column's header cell. A style sheet that paints
@@ -390,6 +543,16 @@ bool GridView::viewportEvent(QEvent* event)
     if (event->type() == QEvent::Leave)
         setHovered(-1);
     return QTableView::viewportEvent(event);
+}
+
+void GridView::changeEvent(QEvent* event)
+{
+    // The cells' delegate keeps what it asked of the style and the fonts.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::StyleChange || type == QEvent::FontChange || type == QEvent::PaletteChange)
+        if (auto* cells = dynamic_cast<GridDelegate*>(itemDelegate()))
+            cells->forgetStyle();
+    QTableView::changeEvent(event);
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
