@@ -3,12 +3,14 @@
 // Upsells", whose rows each bring a new image, so the image ID table and the product log grow by a row per
 // product. Usage: update_bench [rows] [full]. Prints the job's total time against rows x 5 ms, the longest
 // stall of the user-interface thread (a 5 ms timer on that thread records the largest gap between its ticks)
-// and the time the job's hand-overs spent on that thread. Targets: at most 1.2 x (the full update 1.25 x), no
-// stall over 50 ms.
+// and the time the job's hand-overs spent on that thread, and what the job adds per row over the same number of
+// bare updates, with the hand-overs' share of it. Targets: at most 1.2 x (the full update 1.25 x), no stall over
+// 50 ms; the job adds at most 0.15 ms per row.
 #include "app/ui/Startup.h"
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
 #include "platform/UiBridge.h"
+#include "shop/ShopData.h"
 #include "shop/ShopRequest.h"
 #include "support/FakeShop.h"
 #include "support/ProgramFolderFixture.h"
@@ -129,8 +131,14 @@ int main(int argc, char** argv)
                 full ? "full update" : "stock and pricing", rows, succeeded, failed, jobRequests,
                 jobConnections);
     std::printf("job total: %.0f ms = %.3f x %d x %d ms\n", totalMs, ratio, rows, latencyMs);
-    std::printf("bare updates without the job: %.0f ms = %.3f x (the job adds %.2f ms per row)\n", bareMs,
-                bareMs / floorMs, (totalMs - bareMs) / rows);
+    const double addedPerRowMs = (totalMs - bareMs) / rows;
+    std::printf("bare updates without the job: %.0f ms = %.3f x (the job adds %.2f ms per row; target at most "
+                "0.15 ms: %s)\n",
+                bareMs, bareMs / floorMs, addedPerRowMs, addedPerRowMs <= 0.15 ? "met" : "missed");
+    std::printf("per row, the hand-overs: %.2f steps, %.3f ms waiting for the user-interface thread, %.3f ms on it, "
+                "%.3f ms until the worker ran again\n",
+                double(steps.steps) / rows, steps.queuedNanoseconds / 1e6 / rows, steps.nanoseconds / 1e6 / rows,
+                steps.resumeNanoseconds / 1e6 / rows);
     std::printf("user-interface thread: longest stall %.1f ms; hand-overs %lld steps, %.1f ms in all (%.1f %% of the "
                 "job), longest step %.2f ms\n",
                 stallMs, static_cast<long long>(steps.steps), steps.nanoseconds / 1e6,
@@ -139,7 +147,7 @@ int main(int argc, char** argv)
     const double target = full ? 1.25 : 1.2;
     const bool met = succeeded == rows && ratio <= target && stallMs <= 50.0;
     std::printf("targets (<= %.2f x, no stall over 50 ms): %s\n", target, met ? "met" : "missed");
-    if (full)
+    if (full && program.windows().shopData->imageIds().flush()) // the end's write runs on a worker
         std::printf("image ID table %lld bytes, product log %lld bytes\n",
                     static_cast<long long>(QFileInfo(folder.file("settings/db/images_id.csv")).size()),
                     static_cast<long long>(QFileInfo(folder.file("settings/db/product_log.csv")).size()));

@@ -16,6 +16,15 @@ std::atomic<int> runCount{0};
 std::atomic<qint64> stepCount{0};
 std::atomic<qint64> stepNanoseconds{0};
 std::atomic<qint64> longestStep{0};
+std::atomic<qint64> queuedNanoseconds{0};
+std::atomic<qint64> resumeNanoseconds{0};
+
+using SteadyClock = std::chrono::steady_clock;
+
+qint64 nanosecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(to - from).count();
+}
 
 // Every hand-over waits on one condition: a step that ended, or the stop flag, wakes the workers.
 std::mutex handOverMutex;
@@ -27,12 +36,13 @@ struct HandOver {
     enum class State { Pending, Running, Done, Abandoned };
     State state = State::Pending;
     bool ran = false;
+    SteadyClock::time_point started; // when the user-interface thread began the step
+    SteadyClock::time_point ended;
 };
 
-void countStep(std::chrono::steady_clock::time_point start)
+void countStep(SteadyClock::time_point start, SteadyClock::time_point end)
 {
-    const qint64 ns
-        = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    const qint64 ns = nanosecondsBetween(start, end);
     ++stepCount;
     stepNanoseconds += ns;
     qint64 longest = longestStep.load();
@@ -55,6 +65,7 @@ bool UiBridge::call(const std::function<void()>& step)
     // for the stop flag: a closing program's user-interface thread need not turn its loop for a job to end.
     auto handOver = std::make_shared<HandOver>();
     const std::function<void()>* pending = &step;
+    const SteadyClock::time_point posted = SteadyClock::now();
     QMetaObject::invokeMethod(
         app,
         [handOver, pending] {
@@ -67,10 +78,13 @@ bool UiBridge::call(const std::function<void()>& step)
                 }
                 handOver->state = HandOver::State::Running;
             }
-            const auto start = std::chrono::steady_clock::now();
+            const SteadyClock::time_point start = SteadyClock::now();
             (*pending)();
-            countStep(start);
+            const SteadyClock::time_point end = SteadyClock::now();
+            countStep(start, end);
             std::lock_guard lock(handOverMutex);
+            handOver->started = start;
+            handOver->ended = end;
             handOver->state = HandOver::State::Done;
             handOver->ran = true;
             handOverChanged.notify_all();
@@ -83,6 +97,10 @@ bool UiBridge::call(const std::function<void()>& step)
     });
     if (handOver->state == HandOver::State::Pending)
         handOver->state = HandOver::State::Abandoned; // read only under the lock, so never run now
+    if (handOver->ran) {
+        queuedNanoseconds += nanosecondsBetween(posted, handOver->started);
+        resumeNanoseconds += nanosecondsBetween(handOver->ended, SteadyClock::now());
+    }
     return handOver->ran;
 }
 
@@ -112,7 +130,8 @@ int UiBridge::run()
 
 UiBridge::Totals UiBridge::totals()
 {
-    return {stepCount.load(), stepNanoseconds.load(), longestStep.load()};
+    return {stepCount.load(), stepNanoseconds.load(), longestStep.load(), queuedNanoseconds.load(),
+            resumeNanoseconds.load()};
 }
 
 void UiBridge::resetTotals()
@@ -120,6 +139,8 @@ void UiBridge::resetTotals()
     stepCount = 0;
     stepNanoseconds = 0;
     longestStep = 0;
+    queuedNanoseconds = 0;
+    resumeNanoseconds = 0;
 }
 
 } // namespace platform

@@ -21,11 +21,15 @@ public:
     // Which run this is: a step queued in one run (a job's end) does nothing in a later one.
     static int run();
 
-    // How long handed-over steps kept the user-interface thread (measurements; cheap to keep).
+    // How long handed-over steps kept the user-interface thread, and what the hand-overs cost the workers
+    // besides: the wait until the user-interface thread began a step, and until the worker ran again after
+    // it (measurements; cheap to keep).
     struct Totals {
         qint64 steps = 0;
         qint64 nanoseconds = 0;
         qint64 longestNanoseconds = 0;
+        qint64 queuedNanoseconds = 0;
+        qint64 resumeNanoseconds = 0;
     };
     static Totals totals();
     static void resetTotals();

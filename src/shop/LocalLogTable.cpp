@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace shop {
 
@@ -57,6 +58,7 @@ LocalLogTable::LocalLogTable(const QString& relativePath, int keyColumn, int val
 
 LocalLogTable::~LocalLogTable()
 {
+    m_waiters.clear(); // whoever waits may be gone already
     if (m_saveTimer)
         m_saveTimer->stop();
     collectWrite();
@@ -96,6 +98,27 @@ platform::Result<void> LocalLogTable::flush()
     return saved;
 }
 
+void LocalLogTable::saveThen(std::function<void(const platform::Result<void>&)> done)
+{
+    m_waiters.push_back(std::move(done));
+    if (const platform::Result<void> started = saveSoon(); !started)
+        tellWaiters(started.error());
+    else if (!m_writing.valid() && !m_savePending)
+        tellWaiters(std::nullopt); // nothing to write
+}
+
+void LocalLogTable::tellWaiters(const std::optional<platform::Error>& failure)
+{
+    if (m_waiters.empty())
+        return;
+    const auto waiters = std::exchange(m_waiters, {});
+    const platform::Result<void> outcome = failure ? platform::Result<void>(*failure) : platform::success();
+    if (failure)
+        m_writeFailure.reset(); // told
+    for (const auto& done : waiters)
+        done(outcome);
+}
+
 platform::Result<void> LocalLogTable::startWrite()
 {
     if (automaticSaveRefused())
@@ -133,6 +156,10 @@ void LocalLogTable::collectWrite()
     }
     if (m_savePending)
         armTimer();
+    if (!written)
+        tellWaiters(written.error());
+    else if (!m_savePending)
+        tellWaiters(std::nullopt);
 }
 
 void LocalLogTable::armTimer()
@@ -148,8 +175,12 @@ void LocalLogTable::armTimer()
             }
             if (!m_savePending)
                 return;
-            if (platform::Result<void> started = startWrite(); !started)
+            if (platform::Result<void> started = startWrite(); !started) {
                 m_writeFailure = started.error();
+                tellWaiters(started.error());
+            } else if (!m_writing.valid()) {
+                tellWaiters(std::nullopt); // nothing had changed
+            }
         });
     }
     if (!m_saveTimer->isActive()) {

@@ -8,8 +8,10 @@
 #include <QObject>
 #include <QTimer>
 #include <QStringList>
+#include <functional>
 #include <future>
 #include <optional>
+#include <vector>
 
 namespace shop {
 
@@ -59,6 +61,10 @@ public:
     // Waits for a write under way and writes at once what saveSoon left pending; the failure of that or of
     // a write since the last call.
     platform::Result<void> flush();
+    // As saveSoon, without waiting: done is called once on this thread when what the table holds is on
+    // disk, or with the failure of the write that tried (or of one since the last call). Dropped when the
+    // table ends first.
+    void saveThen(std::function<void(const platform::Result<void>&)> done);
     // The least time between two writes of saveSoon.
     static constexpr int SaveIntervalMs = 1000;
 
@@ -82,6 +88,8 @@ private:
     void collectWrite();
     void armTimer();
     std::optional<platform::Error> takeFailure();
+    // Tells the saveThen callers, when the write they wait for has ended.
+    void tellWaiters(const std::optional<platform::Error>& failure);
 
     QString m_relativePath;
     QTimer* m_saveTimer = nullptr;
@@ -89,6 +97,7 @@ private:
     bool m_savePending = false; // a change saveSoon has not handed to a write yet
     std::future<platform::Result<void>> m_writing; // valid from a worker's write until collected
     std::optional<platform::Error> m_writeFailure; // of a worker's write, until a caller is told
+    std::vector<std::function<void(const platform::Result<void>&)>> m_waiters; // of saveThen
     int m_keyColumn;
     int m_valueColumn;
     bool m_loadFailed = false;

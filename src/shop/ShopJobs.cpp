@@ -110,8 +110,8 @@ void ShopJobs::runEnd(EndStep end, const table::JobOutcome& outcome) const
     case EndStep::FlushImageIdsAndGetOrders:
     case EndStep::FlushImageIdsAndAutoUpdateStatus:
         // The image ID table writes at most once a second while a job runs; at its end the rest goes to
-        // disk, and a table that cannot be written is said.
-        reportFailure(data->imageIds().flush());
+        // disk through the worker's write, and a table that cannot be written is said once that has ended.
+        data->imageIds().saveThen(reportFailure);
         break;
     }
     if (end == EndStep::FlushImageIdsAndGetOrders) {

@@ -178,7 +178,8 @@ TEST_F(ProductJobsShop, FullUpdateSendsKnownImagesByMediaIdAndStartsTheOrderPoll
     EXPECT_FALSE(sent[0].body.contains("cdn.test"));
     EXPECT_EQ(shop.product(a)->name, "Fiets");
     EXPECT_EQ(polls, 1);
-    EXPECT_TRUE(folder.read("settings/db/images_id.csv").contains("cdn.test/a.jpg"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return folder.read("settings/db/images_id.csv").contains("cdn.test/a.jpg"); },
+                                waitMs)); // written by a worker after the job's end
 }
 
 TEST_F(ProductJobsShop, InsertCreatesTheRowsWithoutIdAndSavesTheIdsAndTheLog)
@@ -401,6 +402,8 @@ TEST_F(ProductJobsShop, AnImageIdTableThatCannotBeSavedIsReported)
 
     runJob("CheckState1");
 
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !folder.dialogs.errors.isEmpty(); }, waitMs));
+    QTest::qWait(100);
     ASSERT_EQ(folder.dialogs.errors.size(), 1);
     EXPECT_TRUE(folder.dialogs.errors[0].contains("images_id.csv")) << folder.dialogs.errors[0].toStdString();
     // The media id stays in memory for the next save.

@@ -280,10 +280,22 @@ TEST_F(LocalLogFile, AJobsSaveThatFailsIsReportedAndTheChangeKept)
     EXPECT_TRUE(later.message().contains("images_id.csv")) << later.message().toStdString();
     EXPECT_FALSE(images.flush().ok());
 
+    // A job's end does not wait: it is told once the write has ended.
+    QStringList told;
+    const auto tell = [&](const platform::Result<void>& saved) { told.append(saved ? "ok" : saved.message()); };
+    images.add("3", "https://a/3.jpg");
+    images.saveThen(tell);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, SaveWaitMs));
+    EXPECT_TRUE(told.first().contains("images_id.csv")) << told.first().toStdString();
+
     ASSERT_TRUE(QDir(path("settings/db/images_id.csv")).removeRecursively());
-    ASSERT_TRUE(images.flush().ok());
-    EXPECT_TRUE(readFile("settings/db/images_id.csv").contains("https://a/1.jpg"));
-    EXPECT_TRUE(readFile("settings/db/images_id.csv").contains("https://a/2.jpg"));
+    images.saveThen(tell);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() == 2; }, SaveWaitMs));
+    EXPECT_EQ(told.last(), "ok");
+    for (const char* url : {"https://a/1.jpg", "https://a/2.jpg", "https://a/3.jpg"})
+        EXPECT_TRUE(readFile("settings/db/images_id.csv").contains(url)) << url;
+    QTest::qWait(LocalLogTable::SaveIntervalMs + 200);
+    EXPECT_EQ(told.size(), 2); // once each
 }
 
 } // namespace

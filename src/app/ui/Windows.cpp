@@ -86,7 +86,7 @@ Windows& createWindows()
     w.orderData = new orders::OrderData();
     w.form7 = new orders::TForm7(*w.orderData);
     w.form8 = new tools::TForm8(tools::GridToolsHost::of(main));
-    w.form9 = new shop::TForm9(main, &shop.lists().attributeTable(), [&shop] { return shop.shopSettings(); });
+    w.form9 = new shop::TForm9(main, shop);
     w.form10 = new shop::TForm10(shop.upsells(), products);
     w.form11 = new shop::TForm11(shop.crossSells(), products);
     w.form13 = new shop::TForm13(shop.eventLog());

@@ -1,6 +1,7 @@
 #include "shop/ui/TForm9.h"
 
 #include "platform/Dialogs.h"
+#include "shop/ShopData.h"
 #include "table/MainForm.h"
 #include "table/ProductTable.h"
 #include "table/ui/FindBar.h"
@@ -105,12 +106,10 @@ void ImportGridView::dropEvent(QDropEvent* event)
 
 // --- the window -----------------------------------------------------------------------------------------
 
-TForm9::TForm9(table::MainForm& main, const platform::StringGrid* attributeTable, SettingsSource settings,
-               platform::HttpTransport* transport, QWidget* parent)
+TForm9::TForm9(table::MainForm& main, ShopData& shop, platform::HttpTransport* transport, QWidget* parent)
     : QWidget(parent)
     , m_main(main)
-    , m_attributeTable(attributeTable)
-    , m_settings(std::move(settings))
+    , m_shop(shop)
     , m_transport(transport)
 {
     setObjectName(QStringLiteral("TForm9"));
@@ -326,13 +325,13 @@ void TForm9::Button5Click()
     m_memo5->clear();
     m_memo7->clear();
     m_button1->setEnabled(true);
-    const platform::StringGrid noAttributes;
-    const platform::StringGrid& attributes = m_attributeTable ? *m_attributeTable : noAttributes;
+    const platform::StringGrid& attributes = m_shop.lists().attributeTable();
 
     ImportAttributeCheck::CreateTerm create;
     std::unique_ptr<ShopListRequests> requests;
     if (!m_checkBox1->isChecked()) {
-        requests = std::make_unique<ShopListRequests>(m_settings, m_transport);
+        ShopData* shop = &m_shop;
+        requests = std::make_unique<ShopListRequests>([shop] { return shop->shopSettings(); }, m_transport);
         create
             = [&requests](const QString& name, const QString& id) { return requests->createAttributeTerm(name, id); };
     }

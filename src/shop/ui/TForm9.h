@@ -22,6 +22,8 @@ class MainForm;
 
 namespace shop {
 
+class ShopData;
+
 // The import grid: a GridView that takes one dropped file, or dropped text at the cell under the drop.
 class ImportGridView : public platform::GridView {
     Q_OBJECT
@@ -44,10 +46,10 @@ class TForm9 : public QWidget {
     Q_OBJECT
 
 public:
-    // attributeTable: the shop's attribute list (may be null: no column is an attribute). settings: the main
-    // window's shop settings, read at each term request. transport: for tests; null makes its own session.
-    TForm9(table::MainForm& main, const platform::StringGrid* attributeTable, SettingsSource settings,
-           platform::HttpTransport* transport = nullptr, QWidget* parent = nullptr);
+    // shop: its attribute list and saved settings (read at each term request). transport: for tests; null
+    // makes its own session.
+    TForm9(table::MainForm& main, ShopData& shop, platform::HttpTransport* transport = nullptr,
+           QWidget* parent = nullptr);
 
     ProductImport& productImport() { return m_import; }
 
@@ -70,8 +72,7 @@ private:
     void showTickCount(int count);
 
     table::MainForm& m_main;
-    const platform::StringGrid* m_attributeTable;
-    SettingsSource m_settings;
+    ShopData& m_shop;
     platform::HttpTransport* m_transport;
     ProductImport m_import;
 
