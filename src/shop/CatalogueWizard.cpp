@@ -60,19 +60,21 @@ private:
 // What one job works with: its own connection, shared by the list fetches and the creations and
 // deletes, and the settings of the moment it was started.
 struct CatalogueWizard::Job {
-    Job(const ShopSettings& mainSettings, const ShopSettings& typedSettings, ShopListSource* injected)
+    Job(const ShopSettings& mainSettings, const ShopSettings& typedSettings, ShopListSource* injected,
+        std::unique_ptr<platform::HttpTransport> transport)
         : main(mainSettings)
         , typed(typedSettings)
-        , requests([this] { return main; }, &session)
+        , session(transport ? std::move(transport) : std::make_unique<platform::HttpSession>())
+        , requests([this] { return main; }, session.get())
     {
         if (!injected)
-            ownSource = std::make_unique<ShopRequestListSource>(&session);
+            ownSource = std::make_unique<ShopRequestListSource>(session.get());
         source = injected ? injected : ownSource.get();
     }
 
     ShopSettings main;
     ShopSettings typed;
-    platform::HttpSession session;
+    std::unique_ptr<platform::HttpTransport> session;
     ShopListRequests requests;
     std::unique_ptr<ShopRequestListSource> ownSource;
     ShopListSource* source = nullptr;
@@ -144,7 +146,8 @@ bool CatalogueWizard::launch(const QString& name, std::function<void(Job&)> work
         return false;
     m_busy = true;
     m_links.panel->setBusy(true);
-    auto job = std::make_shared<Job>(m_links.panel->mainSettings(), m_links.panel->typedSettings(), m_links.listSource);
+    auto job = std::make_shared<Job>(m_links.panel->mainSettings(), m_links.panel->typedSettings(), m_links.listSource,
+                                     m_transport ? m_transport() : nullptr);
     WizardJob::launch(
         name, [job, work = std::move(work)] { work(*job); }, this,
         [this] {

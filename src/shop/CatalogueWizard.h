@@ -9,8 +9,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 namespace platform {
+class HttpTransport;
 class StringGrid;
 }
 
@@ -87,6 +90,9 @@ public:
         m_links.productLog = productLog;
     }
 
+    // What each job's shop calls go through; unset: an HTTP session of the job's own.
+    void setTransport(std::function<std::unique_ptr<platform::HttpTransport>()> make) { m_transport = std::move(make); }
+
     // The distinct non-empty texts of the product-table columns headed exactly `header`, left column
     // first, rows top to bottom (rows hidden by a filter take no part), in order of first appearance.
     static QStringList valueList(const platform::StringGrid* productTable, const QString& header);
@@ -139,6 +145,7 @@ private:
     static QString refusalText(const QList<Refusal>& refused, int total, const QString& items, const QString& verb);
 
     Links m_links;
+    std::function<std::unique_ptr<platform::HttpTransport>()> m_transport;
     bool m_busy = false;
 };
 

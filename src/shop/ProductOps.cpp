@@ -94,16 +94,6 @@ Error refused(const ShopAnswer& answer)
     return Error{text + QLatin1Char('.'), Error::Kind::Refused};
 }
 
-// A shop always answers a product call with data; an empty answer (a proxy or a crashed shop) proves nothing,
-// not even that a product is missing.
-std::optional<Error> emptyAnswer(const ShopAnswer& answer)
-{
-    if (!answer.body().trimmed().isEmpty())
-        return std::nullopt;
-    return Error{QStringLiteral("The shop's answer is empty (HTTP status %1).").arg(answer.status()),
-                 Error::Kind::BadAnswer};
-}
-
 // The shop settings of the first call, for all later calls of the object. A read cut short by the closing
 // program is not kept.
 SettingsSource readOnce(SettingsSource read)
@@ -457,8 +447,6 @@ Result<SkuMatch> ProductOps::GetProductIdBySku(const QString& sku)
         return SkuMatch{false, {}};
     if (answer->status() >= 400)
         return refused(*answer);
-    if (const auto empty = emptyAnswer(*answer))
-        return *empty;
     const Result<QList<ShopRecord>> records = answer->records(call->root);
     if (!records)
         return records.error();
@@ -477,8 +465,6 @@ Result<SkuMatch> ProductOps::GetProductIdBySkuRest(const QString& sku)
         return answer.error();
     if (answer->status() >= 400)
         return refused(*answer);
-    if (const auto empty = emptyAnswer(*answer))
-        return *empty;
     const Result<QList<ShopRecord>> records = answer->records();
     if (!records)
         return records.error();
@@ -527,8 +513,6 @@ Result<DeleteOutcome> ProductOps::DeleteProduct(const QString& id)
         return DeleteOutcome::Gone;
     if (answer->status() >= 300)
         return refused(*answer);
-    if (const auto empty = emptyAnswer(*answer))
-        return *empty;
     const Result<QList<ShopRecord>> records = answer->records();
     if (!records)
         return records.error();
@@ -546,8 +530,6 @@ Result<void> ProductOps::UpdateProductAttributes(const QString& id, const QList<
         return answer.error();
     if (answer->status() >= 300)
         return refused(*answer);
-    if (const auto empty = emptyAnswer(*answer))
-        return *empty;
     // The mark says the shop has the values, so it is written only now.
     return onUi([&] { m_context.productLog->markAttributesSent(id); });
 }
@@ -580,8 +562,6 @@ Result<QString> ProductOps::InsertProduct(const ProductInsertInput& in)
     }
     if (!answer)
         return answer.error();
-    if (const auto empty = emptyAnswer(*answer))
-        return answer->status() >= 400 ? refused(*answer) : *empty;
     const Result<QList<ShopRecord>> records = answer->records(call->root);
     if (!records) {
         if (answer->status() >= 400)

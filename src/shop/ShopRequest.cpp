@@ -413,6 +413,10 @@ Result<ShopAnswer> ShopRequest::send(const ShopCall& call, RestEventLog* log)
     if (status < 200)
         return Error{QStringLiteral("The shop gave no usable answer (HTTP status %1).").arg(status),
                      Error::Kind::BadAnswer};
+    // A shop answers every call with data; an empty success (a proxy, a shop that died mid-answer) proves
+    // nothing, least of all that a list is empty or that a write was done.
+    if (status < 300 && answer.body().trimmed().isEmpty())
+        return Error{QStringLiteral("The shop's answer is empty (HTTP status %1).").arg(status), Error::Kind::BadAnswer};
     if (!answer.body().trimmed().isEmpty() && answer.formatted().isEmpty()) {
         const bool html = answer.body().trimmed().startsWith('<');
         return Error{

@@ -157,9 +157,9 @@ public:
     ~ShopRequest();
 
     // Sends the call. With a log (only the product update passes one), the body and then the URL are
-    // logged before sending while logging is on. Answers with status 500 and above, redirects, and answers
-    // that are not JSON are failures; other statuses are read like a success, and their records fail where
-    // a caller reads what they lack.
+    // logged before sending while logging is on. Answers with status 500 and above, redirects, answers that
+    // are not JSON and empty successes are failures; other statuses are read like a success, and their
+    // records fail where a caller reads what they lack.
     Result<ShopAnswer> send(const ShopCall& call, RestEventLog* log = nullptr);
     // The HTTP status of the last answer received, also when send failed on it (a web page, a redirect);
     // 0 when the last call got no answer.

@@ -4,6 +4,7 @@
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
 #include "orders/OrderData.h"
+#include "orders/OrderPollJob.h"
 #include "orders/ui/TForm7.h"
 #include "platform/ProtectedValue.h"
 #include "platform/TableFile.h"
@@ -24,8 +25,7 @@ using testsupport::FakeShop;
 
 namespace {
 
-class OrderPollWiring : public fixture::RunningProgram
-{
+class OrderPollWiring : public fixture::RunningProgram {
 protected:
     FakeShop shop;
 };
@@ -52,8 +52,14 @@ TEST_F(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
         const int stock = grid.cell(Column::Stock, row).toInt();
 
         main->findChild<QPushButton*>("Button1")->click();
-        ASSERT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, 30000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return folder.exists("orders/WOO_order_W9_.xml"); }, 30000));
+        // The full update asks for the poll at its end: wait for both, and for the poll's last step (the log).
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return table::RunningJobs::running() == 0 && !orders::OrderPollJob::running()
+                    && folder.read("order_log.txt") == "1\r\n9\r\n";
+            },
+            30000));
+        ASSERT_TRUE(folder.exists("orders/WOO_order_W9_.xml"));
         EXPECT_EQ(grid.cell(Column::Stock, row), QString::number(stock - 3));
         EXPECT_EQ(program->windows().form7->findChild<QPlainTextEdit*>("Memo2")->toPlainText(), "1\n9");
         EXPECT_TRUE(program->windows().form7->findChild<QPlainTextEdit*>("Memo3")->toPlainText().contains(
@@ -74,7 +80,12 @@ TEST_F(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
         // The menu item starts the same poll: nothing new now, only the list is asked for.
         shop.clearRequests();
         main->findChild<QAction*>("GetdOrders1")->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shop.requestCount() == 1 && table::RunningJobs::running() == 0; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return shop.requestCount() == 1 && table::RunningJobs::running() == 0
+                    && !orders::OrderPollJob::running();
+            },
+            30000));
         EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
     }
 }

@@ -1,7 +1,7 @@
-// Every product job and the order poll against a shop that fails in each way a shop can fail: a server error, a refused key, an
-// HTML page, a cut-off answer, an empty answer, a dropped connection and no answer at all. For each pair the
-// job must end, its status text must say why it failed, no row may change, every file must read back whole, and
-// the window must stay responsive while the job waits on the shop.
+// Every product job and the order poll against a shop that fails in each way a shop can fail: a server error,
+// a refused key, an HTML page, a cut-off answer, an empty answer, a dropped connection and no answer at all.
+// For each pair the job must end, its status text must say why it failed, no row may change, every file must
+// read back whole, and the window must stay responsive while the job waits on the shop.
 #include "app/ui/OrderStarter.h"
 #include "app/ui/ShopJobHooks.h"
 #include "app/ui/Startup.h"
@@ -12,6 +12,7 @@
 #include "platform/ui/GridView.h"
 #include "shop/ui/TForm3.h"
 #include "support/FakeShop.h"
+#include "support/FaultMatrix.h"
 #include "support/RunningProgram.h"
 #include "support/ShortSession.h"
 #include "table/RowJob.h"
@@ -39,51 +40,9 @@ using testsupport::ShopFault;
 
 namespace {
 
-constexpr int ReadTimeoutMs = 300;
-constexpr int MaxStallMs = 50;
-constexpr int HeartbeatMs = 5;
-
-// Ticks on the user-interface thread and keeps the longest time it was kept from ticking.
-class Heartbeat {
-public:
-    Heartbeat()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(HeartbeatMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longestGapMs = std::max(m_longestGapMs, m_sinceLast.restart());
-        });
-        m_sinceLast.start();
-        m_timer.start();
-    }
-    qint64 longestStallMs() const { return std::max<qint64>(0, m_longestGapMs - HeartbeatMs); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceLast;
-    qint64 m_longestGapMs = 0;
-};
-
-struct Fault {
-    const char* name;
-    ShopFault fault;
-    QStringList reasons; // the status text holds one of these, the reason of the failure
-};
-
-const QList<Fault>& faults()
-{
-    using Kind = ShopFault::Kind;
-    static const QList<Fault> all{
-        {"500", ShopFault::of(Kind::Status).withStatus(500), {"500: There has been a critical error on this website."}},
-        {"401", ShopFault::of(Kind::Status).withStatus(401), {"401"}},
-        {"html page", ShopFault::of(Kind::Html), {"web page"}},
-        {"truncated json", ShopFault::of(Kind::Truncated), {"broke off: transfer closed with"}},
-        {"empty body", ShopFault::of(Kind::EmptyBody), {"answer is empty", "answer is not a list of orders"}},
-        {"dropped connection", ShopFault::of(Kind::Close), {"broke off: Empty reply from server"}},
-        {"no answer", ShopFault::of(Kind::NoAnswer), {"no data for 0.3 s"}},
-    };
-    return all;
-}
+using testsupport::FaultCase;
+using testsupport::FaultReadTimeoutMs;
+using testsupport::MaxStallMs;
 
 struct Job {
     const char* name;
@@ -157,7 +116,7 @@ protected:
                 orders::OrderPollJob::start(links, [this](const orders::OrderPollOutcome&) { jobOver(); });
             };
         }
-        app::connectShopJobs(windows(), [] { return std::make_unique<testsupport::ShortSession>(ReadTimeoutMs); });
+        app::connectShopJobs(windows(), [] { return std::make_unique<testsupport::ShortSession>(FaultReadTimeoutMs); });
         ASSERT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
         tick({1, 2, 3});
     }
@@ -165,7 +124,7 @@ protected:
     // Starts the job and runs the event loop until it ended; false when it did not end in time.
     bool run(const Job& job, qint64* longestStallMs)
     {
-        Heartbeat heartbeat;
+        testsupport::Heartbeat heartbeat;
         QEventLoop loop;
         m_loop = &loop;
         m_ended = false;
@@ -211,7 +170,7 @@ protected:
         return names;
     }
 
-    testsupport::ShortSession m_orderSession{ReadTimeoutMs};
+    testsupport::ShortSession m_orderSession{FaultReadTimeoutMs};
     QEventLoop* m_loop = nullptr;
     bool m_ended = false;
 };
@@ -219,7 +178,7 @@ protected:
 TEST_P(ShopFaultMatrix, EndsNamesTheFailureAndLosesNothing)
 {
     const Job& job = GetParam();
-    for (const Fault& f : faults()) {
+    for (const FaultCase& f : testsupport::faultCases()) {
         SCOPED_TRACE(f.name);
         endProgram();
         FakeShop shop;
@@ -235,8 +194,7 @@ TEST_P(ShopFaultMatrix, EndsNamesTheFailureAndLosesNothing)
 
         const QString status = main->statusText();
         EXPECT_TRUE(status.startsWith(QLatin1String(job.status))) << status.toStdString();
-        EXPECT_TRUE(std::any_of(f.reasons.begin(), f.reasons.end(), [&](const QString& r) { return status.contains(r); }))
-            << status.toStdString();
+        EXPECT_TRUE(f.named(status)) << status.toStdString();
         // The reason follows the count, whichever way the row failed.
         EXPECT_GT(status.size(), qsizetype(qstrlen(job.status)) + 12) << status.toStdString();
         EXPECT_EQ(rows(), before);

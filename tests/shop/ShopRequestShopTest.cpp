@@ -283,7 +283,7 @@ TEST_P(ShopRequestOverTheWire, BrokenAnswersFailWithinTheirTimeOut)
         {{ShopFault::Kind::Status, 500, 0, {}, 1}, "HTTP status 500"},
         {{ShopFault::Kind::Status, 503, 0, {}, 1}, "HTTP status 503"},
         {{ShopFault::Kind::Html, 200, 0, {}, 1}, "web page"},
-        {{ShopFault::Kind::EmptyBody, 200, 0, {}, 1}, nullptr}, // an empty answer: no records, no failure
+        {{ShopFault::Kind::EmptyBody, 200, 0, {}, 1}, "answer is empty"},
         {{ShopFault::Kind::Truncated, 200, 0, {}, 1}, "broke off"},
         // A kept-alive connection closed unanswered is tried once more on a fresh one (the server may just
         // have timed it out); closed again, the call fails.
@@ -299,11 +299,6 @@ TEST_P(ShopRequestOverTheWire, BrokenAnswersFailWithinTheirTimeOut)
         const auto start = std::chrono::steady_clock::now();
         const auto answer = shop.request().send(call);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << int(fault.kind);
-        if (!c.message) {
-            ASSERT_TRUE(answer.ok()) << answer.message().toStdString();
-            EXPECT_TRUE(answer->records()->isEmpty());
-            continue;
-        }
         ASSERT_FALSE(answer.ok()) << c.message;
         EXPECT_TRUE(answer.message().contains(QString::fromUtf8(c.message))) << answer.message().toStdString();
         // The next call of the same job works again.

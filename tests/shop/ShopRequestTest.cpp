@@ -327,7 +327,7 @@ TEST(ShopAnswerStatus, OnlyUsableAnswersSucceed)
     const Case cases[] = {
         {200, R"({"id":1})", true, ""},
         {201, "[]", true, ""},
-        {200, "", true, ""},
+        {200, "", false, "answer is empty", Error::Kind::BadAnswer},
         {404, R"({"errors":[{"code":"x","message":"Invalid product SKU"}]})", true, ""},
         {401, R"({"code":"woocommerce_rest_cannot_view","message":"Sorry","data":{"status":401}})", true, ""},
         {500, "", false, "HTTP status 500", Error::Kind::Refused},
