@@ -11,7 +11,6 @@
 
 #include <QGuiApplication>
 #include <QLocale>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,11 +22,8 @@ namespace {
 const QString Now = QStringLiteral("3-3-2024 14:05:09");
 
 const QList<QStringList> Products = {
-    {"", "ID", "SKU", "x", "Price", "Stock"},
-    {"", "11", "A", "", "10", "5"},
-    {"", "12", "B", "", "12,50", "0"},
-    {"", "13", "A", "", "9.95", "-1"},
-    {"", "", "C", "", "", ""},
+    {"", "ID", "SKU", "x", "Price", "Stock"}, {"", "11", "A", "", "10", "5"}, {"", "12", "B", "", "12,50", "0"},
+    {"", "13", "A", "", "9.95", "-1"},        {"", "", "C", "", "", ""},
 };
 
 const QList<QStringList> Prices = {

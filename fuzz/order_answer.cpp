@@ -4,11 +4,10 @@
 #include "orders/OrderReader.h"
 #include "orders/OrderXml.h"
 
-#include <pugixml.hpp>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <pugixml.hpp>
 
 namespace {
 
@@ -24,9 +23,15 @@ orders::Contact contactOf(const QString& customerId)
 {
     if (customerId == QLatin1String("0"))
         return {};
-    return {QStringLiteral("DEB") + customerId, QStringLiteral("Garage <&> \"B\""), QStringLiteral("Weg 1"),
-            QStringLiteral("Utrecht"), QStringLiteral("1234 AB"), QStringLiteral("Nederland"), QStringLiteral("NL"),
-            QStringLiteral("a@b.nl"), QString()};
+    return {QStringLiteral("DEB") + customerId,
+            QStringLiteral("Garage <&> \"B\""),
+            QStringLiteral("Weg 1"),
+            QStringLiteral("Utrecht"),
+            QStringLiteral("1234 AB"),
+            QStringLiteral("Nederland"),
+            QStringLiteral("NL"),
+            QStringLiteral("a@b.nl"),
+            QString()};
 }
 
 } // namespace
@@ -44,12 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.noPrices = data[0] & 16;
     const int status = Statuses[data[0] % std::size(Statuses)];
 
-    const platform::Result<orders::OrderDocument> order =
-        orders::OrderReader::read(status, body, settings, contactOf, orders::serviceArticleCodes());
+    const platform::Result<orders::OrderDocument> order
+        = orders::OrderReader::read(status, body, settings, contactOf, orders::serviceArticleCodes());
     if (!order)
         return 0;
-    const QByteArray file =
-        orders::OrderXml::bytes(orders::OrderXml::lines(*order, settings, QStringLiteral("https://shop.test")));
+    const QByteArray file
+        = orders::OrderXml::bytes(orders::OrderXml::lines(*order, settings, QStringLiteral("https://shop.test")));
     pugi::xml_document doc;
     if (!doc.load_buffer(file.constData(), std::size_t(file.size())))
         fail("not well-formed", file);

@@ -5,12 +5,10 @@
 #include "platform/WorkbookReader.h"
 
 #include <QGuiApplication>
-
-#include <zip.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <zip.h>
 
 namespace {
 
@@ -33,7 +31,11 @@ void checkTableFile(const platform::CsvLoad& sheet)
     for (std::size_t r = 0; r < sheet.rows.size(); ++r)
         for (int c = 0; c < sheet.columns; ++c)
             if (again->rows[r].utf8(c) != sheet.rows[r].utf8(c))
-                fail(QByteArray("cell ").append(sheet.rows[r].utf8(c).toByteArray().toPercentEncoding()).append(" read back as ").append(again->rows[r].utf8(c).toByteArray().toPercentEncoding()).constData());
+                fail(QByteArray("cell ")
+                         .append(sheet.rows[r].utf8(c).toByteArray().toPercentEncoding())
+                         .append(" read back as ")
+                         .append(again->rows[r].utf8(c).toByteArray().toPercentEncoding())
+                         .constData());
 }
 
 void readPackage(const QByteArray& bytes)
@@ -47,8 +49,8 @@ void readPackage(const QByteArray& bytes)
 // order, separated by a byte 0x01, and are packed here, uncompressed; a missing part stays missing.
 QByteArray packageOf(const QByteArray& input)
 {
-    static const char* const names[] = {"xl/workbook.xml",        "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml",
-                                        "xl/styles.xml",          "xl/_rels/workbook.xml.rels", "_rels/.rels",
+    static const char* const names[] = {"xl/workbook.xml",    "xl/worksheets/sheet1.xml",   "xl/sharedStrings.xml",
+                                        "xl/styles.xml",      "xl/_rels/workbook.xml.rels", "_rels/.rels",
                                         "[Content_Types].xml"};
     const QList<QByteArray> parts = input.split('\x01');
     zip_error_t error;

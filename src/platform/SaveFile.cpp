@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-
 #include <unistd.h>
 
 namespace platform {
@@ -34,7 +33,7 @@ bool SaveFile::commit()
 {
     if (!isOpen() || !flush())
         return false;
-    if (::fsync(handle()) != 0) {
+    if (::fdatasync(handle()) != 0) {
         setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }

@@ -201,6 +201,10 @@ HttpResponse FakeShop::handle(const HttpRequest& request)
             response = routed();
             response.mode = HttpResponse::Mode::Truncated;
             break;
+        case ShopFault::Kind::CutJson:
+            response = routed();
+            response.body.truncate(response.body.size() / 2);
+            break;
         case ShopFault::Kind::NoAnswer:
             response.mode = HttpResponse::Mode::NoAnswer;
             break;

@@ -86,6 +86,7 @@ struct ShopFault {
         Html, // answer 200 with an HTML page, without touching the data
         EmptyBody, // answer 200 with an empty body, without touching the data
         Truncated, // do the request, announce its whole answer, send half, close
+        CutJson, // do the request and answer the first half of its JSON as the whole body (a PHP error midway)
         NoAnswer, // read the request and never answer (the connection stays open until the client gives up)
         Close, // read the request and close the connection without an answer
         Delay, // do the request and answer after `delayMs`

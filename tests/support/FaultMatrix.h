@@ -40,6 +40,7 @@ inline const QList<FaultCase>& faultCases()
         {"401", ShopFault::of(Kind::Status).withStatus(401), {"401"}},
         {"html page", ShopFault::of(Kind::Html), {"web page"}},
         {"truncated json", ShopFault::of(Kind::Truncated), {"broke off: transfer closed with"}},
+        {"cut json body", ShopFault::of(Kind::CutJson), {"answer could not be read"}},
         {"empty body", ShopFault::of(Kind::EmptyBody), {"answer is empty", "answer is not a list of orders"}},
         {"dropped connection", ShopFault::of(Kind::Close), {"broke off: Empty reply from server"}},
         {"no answer", ShopFault::of(Kind::NoAnswer), {"no data for 0.3 s"}},

@@ -33,6 +33,8 @@ const char* const Usage
       "                    html       answer 200 with an HTML page\n"
       "                    empty      answer 200 with an empty body\n"
       "                    truncated  carry out the request, send half its answer, close\n"
+      "                    truncated-json\n"
+      "                               carry out the request, answer half its JSON as the whole body\n"
       "                    drop       close the connection without an answer\n"
       "                    hang       never answer (the client must time out)\n"
       "                    delay=MS   carry out the request and answer after MS milliseconds\n"
@@ -53,6 +55,8 @@ std::optional<ShopFault> parseFault(const QString& text)
         fault = ShopFault::of(ShopFault::Kind::EmptyBody);
     } else if (kind == QLatin1String("truncated")) {
         fault = ShopFault::of(ShopFault::Kind::Truncated);
+    } else if (kind == QLatin1String("truncated-json")) {
+        fault = ShopFault::of(ShopFault::Kind::CutJson);
     } else if (kind == QLatin1String("drop")) {
         fault = ShopFault::of(ShopFault::Kind::Close);
     } else if (kind == QLatin1String("hang")) {

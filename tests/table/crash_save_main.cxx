@@ -1,9 +1,9 @@
 // Saves the product table, a revision copy of it and the two log files over and over until it is killed,
 // for the test that kills it at random moments (CrashKillTest).
 //   crash_save <program folder> [rounds]   (without rounds: until killed)
-// Round g (one more than the stock in the table) writes g into the stock of every product, then saves the table with a revision copy, adds the
-// entry g to the product log and the line g to the order log, and saves each. "ready" on standard output
-// once the files are loaded, then "saved <g>" after each round.
+// Round g (one more than the stock in the table) writes g into the stock of every product, then saves the table with a
+// revision copy, adds the entry g to the product log and the line g to the order log, and saves each. "ready" on
+// standard output once the files are loaded, then "saved <g>" after each round.
 #include "orders/OrderLog.h"
 #include "platform/ProgramFolder.h"
 #include "shop/ProductLog.h"
@@ -12,7 +12,6 @@
 #include "table/ProductTable.h"
 
 #include <QGuiApplication>
-
 #include <cstdio>
 #include <cstdlib>
 
