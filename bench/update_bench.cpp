@@ -116,9 +116,16 @@ int main(int argc, char** argv)
     bareTimer.start();
     for (int n = 1; n <= rows; ++n) {
         shop::ShopCall call = *shop::shopCall(shop::RequestKind::UpdateProduct, QString::number(n));
-        call.body = shop::JsonObject().add("manage_stock", "true").add("stock_quantity", "7").add("price", "1.95");
+        // The fields the job sends (as bench/shop_updates does), so that the difference is the job's own.
+        call.body = shop::JsonObject().add("in_stock", "true").add("backorders", "no");
         if (full)
             call.body->add("name", QStringLiteral("Product %1").arg(n)).add("description", "<p>text</p>");
+        call.body->add("manage_stock", "true")
+            .add("stock_quantity", QString::number(n % 50))
+            .add("price", "1.95")
+            .add("regular_price", "1.95")
+            .add("upsell_ids", "")
+            .add("cross_sell_ids", "");
         if (!bare.send(call))
             return 1;
     }

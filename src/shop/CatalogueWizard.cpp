@@ -11,6 +11,7 @@
 #include "shop/UpsellTable.h"
 #include "shop/WizardJob.h"
 #include "shop/WizardState.h"
+#include "table/RowJob.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -59,6 +60,31 @@ private:
 
 // What one job works with: its own connection, shared by the list fetches and the creations and
 // deletes, and the settings of the moment it was started.
+// Counts the items in a row that got no answer at all. Each can take the whole read time-out, so a shop
+// that is down would hold the wizard for hours: after table::NoAnswerLimit of them the job sends no more.
+class Silence {
+public:
+    // True when the job should stop after this answer.
+    bool after(const ItemAnswer& answer)
+    {
+        m_inARow = answer.noAnswer ? m_inARow + 1 : 0;
+        if (answer.noAnswer)
+            m_reason = answer.reason;
+        return m_inARow >= table::NoAnswerLimit;
+    }
+    // Why an item after the stop was not sent.
+    QString notSentReason() const
+    {
+        return QStringLiteral("not sent: %1 items in a row got no answer from the shop (%2)")
+            .arg(table::NoAnswerLimit)
+            .arg(m_reason);
+    }
+
+private:
+    int m_inARow = 0;
+    QString m_reason;
+};
+
 struct CatalogueWizard::Job {
     Job(const ShopSettings& mainSettings, const ShopSettings& typedSettings, ShopListSource* injected,
         std::unique_ptr<platform::HttpTransport> transport)
@@ -240,8 +266,10 @@ bool CatalogueWizard::startStep2()
 void CatalogueWizard::runStep2(Job& job, const QStringList& values)
 {
     QList<Refusal> refused;
+    Silence silence;
     int sent = 0;
-    for (const QString& value : values) {
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QString& value = values[i];
         if (value.isEmpty())
             continue;
         if (platform::UiBridge::stopping())
@@ -251,6 +279,12 @@ void CatalogueWizard::runStep2(Job& job, const QStringList& values)
             refused.append({value, answer.reason});
         if (sent++ == 0 && !ui([&] { m_links.panel->setCreateCategoriesEnabled(false); }))
             return;
+        if (silence.after(answer)) {
+            for (const QString& rest : values.mid(i + 1))
+                if (!rest.isEmpty())
+                    refused.append({rest, silence.notSentReason()});
+            break;
+        }
     }
 
     QString outcome = QString::fromLatin1(CategoriesCompletedText);
@@ -409,15 +443,21 @@ void CatalogueWizard::runTagJob(Job& job)
         return;
 
     QList<Refusal> refused;
+    Silence silence;
     ProgressFeed progress(panel);
-    for (const QString& value : values) {
-        const ItemAnswer tag = job.requests.createTag(value);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const ItemAnswer tag = job.requests.createTag(values[i]);
         if (platform::UiBridge::stopping())
             return;
         if (!tag.done())
-            refused.append({value, tag.reason});
+            refused.append({values[i], tag.reason});
         if (!progress.step())
             return;
+        if (silence.after(tag)) {
+            for (const QString& rest : values.mid(i + 1))
+                refused.append({rest, silence.notSentReason()});
+            break;
+        }
     }
     if (!progress.flush())
         return;
@@ -469,8 +509,10 @@ void CatalogueWizard::runReset(Job& job, const QList<ResetRow>& rows)
 
     QList<ResetRow> kept; // not removed from the shop: they stay in the lists
     QList<Refusal> refused;
+    Silence silence;
     int sent = 0, gone = 0;
-    for (const ResetRow& row : rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const ResetRow& row = rows[i];
         ItemAnswer answer;
         if (!isShopId(row.row.id)) {
             // It could make the address or the term file name something else: nothing is sent or deleted.
@@ -495,8 +537,16 @@ void CatalogueWizard::runReset(Job& job, const QList<ResetRow>& rows)
         if (!answer.done()) {
             kept.append(row);
             refused.append({row.row.name, answer.reason});
+            if (silence.after(answer)) {
+                for (const ResetRow& rest : rows.mid(i + 1)) {
+                    kept.append(rest);
+                    refused.append({rest.row.name, silence.notSentReason()});
+                }
+                break;
+            }
             continue;
         }
+        silence.after(answer);
         ++gone;
         if (row.kind == ShopListKind::Attributes) {
             const auto file = ShopLists::termsFile(row.row.id);

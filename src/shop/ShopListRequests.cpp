@@ -37,11 +37,12 @@ QString refusalText(const ShopAnswer& answer)
     return text;
 }
 
-ItemAnswer failedCall(const QString& reason)
+ItemAnswer failedCall(const platform::Error& error)
 {
     ItemAnswer out;
-    out.reason = reason;
+    out.reason = error.message;
     out.callFailed = true;
+    out.noAnswer = platform::noAnswer(error);
     return out;
 }
 
@@ -91,7 +92,7 @@ JsonObject ShopListRequests::nameBody(const QString& name)
 ItemAnswer ShopListRequests::classifyCreation(const Result<ShopAnswer>& answer, const QString& root)
 {
     if (!answer)
-        return failedCall(answer.message());
+        return failedCall(answer.error());
     ItemAnswer out;
     out.status = answer->status();
     const QJsonObject top = QJsonDocument::fromJson(answer->body()).object();
@@ -133,7 +134,7 @@ ItemAnswer ShopListRequests::classifyCreation(const Result<ShopAnswer>& answer, 
 ItemAnswer ShopListRequests::classifyDeletion(const Result<ShopAnswer>& answer)
 {
     if (!answer)
-        return failedCall(answer.message());
+        return failedCall(answer.error());
     ItemAnswer out;
     out.status = answer->status();
     if ((out.status >= 200 && out.status < 300) || out.status == 404) {

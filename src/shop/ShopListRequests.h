@@ -24,6 +24,7 @@ struct ItemAnswer {
     QString reason; // for a refusal: the shop's own text, or why the call failed
     int status = 0; // HTTP status of the answer; 0 when there was none
     bool callFailed = false; // no usable answer at all (connection, 5xx, redirect, not JSON)
+    bool noAnswer = false; // the call got no answer at all: no connection, a dropped one, a time-out
 
     // The item is where it was meant to be: created, there already, gone, or nothing was to be sent.
     bool done() const { return outcome != ItemOutcome::Refused; }

@@ -6,6 +6,7 @@
 #include "shop/CatalogueWizard.h"
 #include "support/FaultMatrix.h"
 #include "support/ShortSession.h"
+#include "table/RowJob.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -38,17 +39,26 @@ void PrintTo(const Step& step, std::ostream* out)
 
 class WizardFaultMatrix : public WizardTest, public ::testing::WithParamInterface<Step> {
 protected:
-    // A shop with a little of everything and the local lists that mirror it.
+    // A shop with a little of everything, the local lists that mirror it, and more categories and tags to
+    // create than a job may send to a silent shop.
     void seed()
     {
+        QList<QStringList> table{{"c0", "c1", "c2", "c3", "c4", "c5", "cat", "Kleur", "hash"}};
+        for (int n = 1; n <= 6; ++n)
+            table.append({"", "", QStringLiteral("A%1").arg(n), "", "", "", QStringLiteral("Cat %1").arg(n), "Red",
+                          QStringLiteral("h%1").arg(n)});
+        setProductTable(table);
         shop.addAttribute("Colour");
         shop.addDefaultCategory();
         shop.addCategory("Chairs");
-        shop.addTag("h1");
+        QByteArray tags = bom;
+        for (int n = 1; n <= 4; ++n)
+            tags += "t" + QByteArray::number(n) + "," + QByteArray::number(shop.addTag(QStringLiteral("t%1").arg(n)))
+                + "\r\n";
         writeBytes(file("settings/db/atributes.csv"), bom + "Colour,1\r\n");
         writeBytes(file("settings/db/atributes_1.csv"), bom + "Red,1\r\n");
         writeBytes(file("settings/db/categories.csv"), bom + "Chairs,2\r\nUncategorized,1\r\n\"\",\"\"\r\n");
-        writeBytes(file("settings/db/tags.csv"), bom + "h1,1\r\n\"\",\"\"\r\n");
+        writeBytes(file("settings/db/tags.csv"), tags + "\"\",\"\"\r\n");
         writeBytes(file("settings/shop_wizzard.txt"), "");
         writeBytes(file("settings/db/upsell_ids.csv"), bom + "id,upsells\r\n12,13\r\n");
         writeBytes(file("settings/db/product_log.csv"), bom + "12,http://shop/p/a/,A\r\n");
@@ -100,6 +110,9 @@ TEST_P(WizardFaultMatrix, EndsNamesTheFailureAndKeepsTheLocalLists)
                                     CatalogueWizard::TagsUpdatedText})
             EXPECT_FALSE(shown.startsWith(QLatin1String(success))) << shown.toStdString();
         EXPECT_EQ(files(), before);
+        // A shop that does not answer gets a few items, not one time-out per item.
+        if (f.fault.kind == testsupport::ShopFault::Kind::NoAnswer)
+            EXPECT_LE(shop.requestCount(), table::NoAnswerLimit + 1);
         EXPECT_LE(std::max(startMs, heartbeat.longestStallMs()), testsupport::MaxStallMs);
         EXPECT_TRUE(button(step.button)->isEnabled() || !form().wizard().busy());
     }

@@ -304,8 +304,12 @@ struct CellText::Impl {
         const qreal top = lineTop(f.lineHeight, size, Qt::AlignLeft | Qt::AlignVCenter);
         const qreal baseline = top + layoutAscent(f);
         fast = Laid();
+        // Room for every glyph still to come, so that a run is not reallocated glyph by glyph.
+        const qsizetype glyphs = shown + (ellipsis ? 1 : 0);
         QList<quint32> indexes;
         QList<QPointF> positions;
+        indexes.reserve(glyphs);
+        positions.reserve(glyphs);
         qint8 runFont = -1;
         auto flush = [&] {
             if (indexes.isEmpty())
@@ -316,8 +320,10 @@ struct CellText::Impl {
             run.setPositions(positions);
             fast.glyphs += int(indexes.size());
             fast.runs.push_back(run);
-            indexes.clear();
-            positions.clear();
+            indexes = QList<quint32>();
+            positions = QList<QPointF>();
+            indexes.reserve(glyphs - fast.glyphs);
+            positions.reserve(glyphs - fast.glyphs);
         };
         auto add = [&](const Glyph& g, qreal at) {
             if (g.font != runFont)
