@@ -81,8 +81,8 @@ TEST(FakeShopProgram, NamesItsFaultsInItsHelpAndRefusesOnesItCannotRead)
     ASSERT_TRUE(help.waitForFinished(5000));
     EXPECT_EQ(help.exitCode(), 0);
     const QByteArray text = help.readAllStandardOutput();
-    for (const char* word : {"--fault KIND[:PATH-PREFIX][:COUNT]", "--latency", "html", "empty", "truncated", "drop",
-                             "hang", "delay="})
+    for (const char* word : {"--fault KIND[:PATH-PREFIX][:COUNT]", "--latency", "html", "empty", "truncated",
+                             "truncated-json", "drop", "hang", "delay="})
         EXPECT_TRUE(text.contains(word)) << word;
 
     for (const char* bad : {"teapot", "50", "500:/x:0", "500:/x:2:3", "delay=-1"}) {
