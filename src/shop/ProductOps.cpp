@@ -91,7 +91,10 @@ Error refused(const ShopAnswer& answer)
     const QString message = answer.shopMessage();
     if (!message.isEmpty())
         text += QStringLiteral(": ") + message;
-    return Error{text + QLatin1Char('.'), Error::Kind::Refused};
+    // The shop's own message mostly ends its sentence already.
+    if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1Char('!')) && !text.endsWith(QLatin1Char('?')))
+        text += QLatin1Char('.');
+    return Error{text, Error::Kind::Refused};
 }
 
 // The shop settings of the first call, for all later calls of the object. A read cut short by the closing

@@ -16,8 +16,8 @@
 #include "support/FakeShop.h"
 #include "support/RunningProgram.h"
 #include "support/ShortSession.h"
-#include "table/RunningJobs.h"
 #include "table/ProductColumn.h"
+#include "table/RunningJobs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -92,7 +92,8 @@ protected:
         QList<int> ids;
         for (int n = 1; n <= count; ++n) {
             ids.append(shopProduct(QStringLiteral("SKU-%1").arg(n)));
-            rows.append({QString::number(ids.last()), QStringLiteral("SKU-%1").arg(n), "9", "4", "P", OldStamp, "", ""});
+            rows.append(
+                {QString::number(ids.last()), QStringLiteral("SKU-%1").arg(n), "9", "4", "P", OldStamp, "", ""});
         }
         start(rows);
         return ids;
@@ -367,6 +368,20 @@ TEST_F(ProductJobsShop, EachFailedRowIsNamedWithItsReason)
         << main->statusText().toStdString();
     EXPECT_TRUE(main->statusText().contains(reason)) << main->statusText().toStdString();
     EXPECT_FALSE(eventText->toPlainText().contains("SKU-2"));
+
+    // A refusal quotes the shop's sentence with its own full stop, not a second one.
+    shop.clearFaults();
+    shop.addFault(ShopFault::of(ShopFault::Kind::Status)
+                      .withStatus(401)
+                      .forPath(QStringLiteral("/wp-json/wc/v3/products/%1").arg(ids[1]).toUtf8()));
+    tick({2});
+    runJob("UpdateArticleStock1");
+    EXPECT_TRUE(main->statusText().endsWith("(HTTP status 401): " + reason)) << main->statusText().toStdString();
+    shop.clearFaults();
+    for (int n : {1, 2})
+        shop.addFault(ShopFault::of(ShopFault::Kind::Status)
+                          .withStatus(500)
+                          .forPath(QStringLiteral("/wp-json/wc/v3/products/%1").arg(ids[n]).toUtf8()));
 
     events->findChild<QCheckBox*>("CheckBox1")->setChecked(true);
     tick({1, 2, 3});
