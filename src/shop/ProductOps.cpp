@@ -167,76 +167,125 @@ struct ProductOps::UpdateAnswer {
 
 // --- row operations ---
 
-Result<void> ProductOps::SyncProductRow(RowId row)
-{
-    platform::StringGrid& grid = *m_context.productTable;
+// What the update of one row reads of it on the user-interface thread, and what its answer brought.
+struct ProductOps::SyncRow {
+    RowId row = platform::StringGrid::NoRow;
     bool exists = false;
     QString stockCell;
     ProductUpdateInput in;
     ProductUpdateLookups lookups;
     bool logOn = false;
-    Result<void> handed = onUi([&] {
-        exists = grid.exists(row);
-        if (!exists)
-            return;
-        logOn = m_context.eventLog && m_context.eventLog->enabled();
-        in.shopId = grid.cellById(row, Column::Id);
-        in.title = grid.cellById(row, Column::Title);
-        in.price = decimalPoint(grid.cellById(row, Column::Price));
-        stockCell = grid.cellById(row, Column::Stock);
-        in.shortDescription = grid.cellById(row, Column::ShortDescription);
-        in.description = grid.cellById(row, Column::Description);
-        for (int i = 0; i < 3; ++i) {
-            in.imageUrls[i] = grid.cellById(row, Column::FirstImage + i);
-            if (!in.imageUrls[i].isEmpty())
-                lookups.mediaIds[i] = m_context.imageIds->mediaId(in.imageUrls[i]);
-        }
-        in.hash = hashOf(grid, row);
-        if (m_context.upsells)
-            lookups.upsellIds = m_context.upsells->upsellIds(in.shopId);
-        if (m_context.crossSells)
-            lookups.crossSellIds = m_context.crossSells->crossSellIds(in.hash);
-    });
-    if (!handed)
-        return handed;
+    std::optional<Result<UpdateAnswer>> update;
+};
 
-    SwitchReadLog log(m_context.eventLog, logOn);
-    const Result<UpdateAnswer> update = [&]() -> Result<UpdateAnswer> {
-        if (!exists)
+void ProductOps::readSyncRow(SyncRow& s)
+{
+    platform::StringGrid& grid = *m_context.productTable;
+    s.exists = grid.exists(s.row);
+    if (!s.exists)
+        return;
+    ProductUpdateInput& in = s.in;
+    s.logOn = m_context.eventLog && m_context.eventLog->enabled();
+    in.shopId = grid.cellById(s.row, Column::Id);
+    in.title = grid.cellById(s.row, Column::Title);
+    in.price = decimalPoint(grid.cellById(s.row, Column::Price));
+    s.stockCell = grid.cellById(s.row, Column::Stock);
+    in.shortDescription = grid.cellById(s.row, Column::ShortDescription);
+    in.description = grid.cellById(s.row, Column::Description);
+    for (int i = 0; i < 3; ++i) {
+        in.imageUrls[i] = grid.cellById(s.row, Column::FirstImage + i);
+        if (!in.imageUrls[i].isEmpty())
+            s.lookups.mediaIds[i] = m_context.imageIds->mediaId(in.imageUrls[i]);
+    }
+    in.hash = hashOf(grid, s.row);
+    if (m_context.upsells)
+        s.lookups.upsellIds = m_context.upsells->upsellIds(in.shopId);
+    if (m_context.crossSells)
+        s.lookups.crossSellIds = m_context.crossSells->crossSellIds(in.hash);
+}
+
+void ProductOps::callSyncRow(SyncRow& s)
+{
+    SwitchReadLog log(m_context.eventLog, s.logOn);
+    s.update = [&]() -> Result<UpdateAnswer> {
+        if (!s.exists)
             return rowGone();
-        if (in.shopId.trimmed().isEmpty())
+        if (s.in.shopId.trimmed().isEmpty())
             return noShopId();
-        const std::optional<int> stock = parseStock(stockCell);
+        const std::optional<int> stock = parseStock(s.stockCell);
         if (!stock)
-            return Error{QStringLiteral("The stock \"%1\" is not a whole number; nothing was sent.").arg(stockCell)};
-        in.stock = *stock;
-        return sendUpdate(in, lookups, m_context.eventLog ? &log : nullptr);
+            return Error{QStringLiteral("The stock \"%1\" is not a whole number; nothing was sent.").arg(s.stockCell)};
+        s.in.stock = *stock;
+        return sendUpdate(s.in, s.lookups, m_context.eventLog ? &log : nullptr);
     }();
+}
 
-    // What the answer taught, the stamp, the tick and the save go to the user-interface thread in one step.
-    // The image ID table is saved after every row, whatever happened: the update may have added media ids, and
-    // a program closed mid-job must not lose them. The save writes the file at most once a second; a failed
-    // one leaves them in memory for the next and is reported with the row, so the operator learns of it while
-    // the job runs.
+// What the answer taught, the stamp, the tick and the save, on the user-interface thread in one step. The image
+// ID table is saved after every row, whatever happened: the update may have added media ids, and a program
+// closed mid-job must not lose them. The save writes the file at most once a second; a failed one leaves them
+// in memory for the next and is reported with the row, so the operator learns of it while the job runs.
+Result<void> ProductOps::writeSyncRow(const SyncRow& s, const QString& stamp)
+{
+    platform::StringGrid& grid = *m_context.productTable;
+    const Result<UpdateAnswer>& update = *s.update;
     Result<void> outcome = update ? success() : Result<void>(update.error());
-    const QString stamp = update ? stampNow() : QString();
-    handed = onUi([&] {
-        if (update) {
-            if (const std::optional<Error> failure = recordUpdate(*update, in.imageUrls[0]))
-                outcome = *failure;
-        }
-        if (outcome && grid.exists(row)) {
-            grid.setCellById(row, 0, stamp);
-            grid.setTickedById(row, true);
-        }
-        if (const Result<void> saved = m_context.imageIds->saveSoon(); !saved)
-            outcome = imageIdsNotSaved(outcome, saved.error());
-    });
-    if (!handed)
-        return handed;
-    if (outcome && m_context.eventLog)
-        logAnswer(&log, update->answer);
+    if (update) {
+        if (const std::optional<Error> failure = recordUpdate(*update, s.in.imageUrls[0]))
+            outcome = *failure;
+    }
+    if (outcome && grid.exists(s.row)) {
+        grid.setCellById(s.row, 0, stamp);
+        grid.setTickedById(s.row, true);
+    }
+    if (const Result<void> saved = m_context.imageIds->saveSoon(); !saved)
+        outcome = imageIdsNotSaved(outcome, saved.error());
     return outcome;
+}
+
+void ProductOps::logSyncRow(const SyncRow& s, const Result<void>& outcome)
+{
+    if (outcome && m_context.eventLog) {
+        SwitchReadLog log(m_context.eventLog, s.logOn);
+        logAnswer(&log, (*s.update)->answer);
+    }
+}
+
+Result<void> ProductOps::SyncProductRow(RowId row)
+{
+    SyncRow s;
+    s.row = row;
+    if (Result<void> handed = onUi([&] { readSyncRow(s); }); !handed)
+        return handed;
+    callSyncRow(s);
+    const QString stamp = *s.update ? stampNow() : QString();
+    Result<void> outcome = success();
+    if (Result<void> handed = onUi([&] { outcome = writeSyncRow(s, stamp); }); !handed)
+        return handed;
+    logSyncRow(s, outcome);
+    return outcome;
+}
+
+table::PhasedRowOperation ProductOps::phasedSync()
+{
+    // The row read last; the job reads the next row only after the write of this one has run.
+    auto reading = std::make_shared<SyncRow>();
+    table::PhasedRowOperation op;
+    op.read = [this, reading](RowId row) {
+        *reading = SyncRow{};
+        reading->row = row;
+        readSyncRow(*reading);
+    };
+    op.call = [this, reading](RowId row) -> Result<table::RowWrite> {
+        auto s = std::make_shared<SyncRow>(std::move(*reading));
+        Q_ASSERT(s->row == row);
+        callSyncRow(*s);
+        const QString stamp = *s->update ? stampNow() : QString();
+        table::RowWrite write;
+        write.onUi = [this, s, stamp] { return writeSyncRow(*s, stamp); };
+        write.then = [this, s](const Result<void>& outcome) { logSyncRow(*s, outcome); };
+        return write;
+    };
+    return op;
 }
 
 Result<void> ProductOps::DeleteProductRow(RowId row)

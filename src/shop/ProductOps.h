@@ -6,6 +6,7 @@
 #include "shop/ProductRequests.h"
 #include "shop/ShopRequest.h"
 #include "shop/ShopSettings.h"
+#include "table/RowJob.h"
 
 #include <QString>
 #include <QStringList>
@@ -85,6 +86,8 @@ public:
     // image ID table is saved. No request for a row without shop id (or a blank one) or with a stock that is
     // no whole number.
     platform::Result<void> SyncProductRow(RowId row);
+    // The same in phases, for a job (see table::PhasedRowOperation). The object must outlive it.
+    table::PhasedRowOperation phasedSync();
     // Deletes the row's product from the shop. Only when the shop deleted it, or answered that it has no such
     // product, the row loses its shop id and is stamped; its other cells stay.
     platform::Result<void> DeleteProductRow(RowId row);
@@ -119,6 +122,11 @@ private:
     // The id of a product the shop found by SKU, its permalink added to the product log when new.
     platform::Result<SkuMatch> matchedProduct(const ShopRecord& product);
     struct UpdateAnswer;
+    struct SyncRow;
+    void readSyncRow(SyncRow& s); // on the user-interface thread
+    void callSyncRow(SyncRow& s); // the shop call, on the calling thread
+    platform::Result<void> writeSyncRow(const SyncRow& s, const QString& stamp); // on the user-interface thread
+    void logSyncRow(const SyncRow& s, const platform::Result<void>& outcome);
 
     QString stampNow() const;
     // The update's PUT and the reading of its answer, on the calling thread.

@@ -8,13 +8,13 @@
 
 namespace shop {
 
-namespace {
-
 // One job's row operations with the session they share; the operations go first.
-struct JobOperations {
+struct ShopJobs::JobOperations {
     std::unique_ptr<platform::HttpTransport> transport;
     std::unique_ptr<ProductOps> ops;
 };
+
+namespace {
 
 void reportFailure(const platform::Result<void>& result)
 {
@@ -34,6 +34,22 @@ table::RowOperation ShopJobs::rowOperation(ShopJobKind kind, bool stockAndPricin
 {
     if (m_links.operations)
         return m_links.operations(kind, stockAndPricingOnly);
+    const std::shared_ptr<JobOperations> job = operations(stockAndPricingOnly);
+    const auto operation = jobKind(kind).rowOperation;
+    return [job, operation](ProductOps::RowId row) { return (job->ops.get()->*operation)(row); };
+}
+
+table::PhasedRowOperation ShopJobs::phasedSync(bool stockAndPricingOnly) const
+{
+    const std::shared_ptr<JobOperations> job = operations(stockAndPricingOnly);
+    table::PhasedRowOperation op = job->ops->phasedSync();
+    // The phases hold the operations (and their session) until the job lets go of them.
+    op.read = [job, read = std::move(op.read)](ProductOps::RowId row) { read(row); };
+    return op;
+}
+
+std::shared_ptr<ShopJobs::JobOperations> ShopJobs::operations(bool stockAndPricingOnly) const
+{
     ShopData* data = m_links.data;
     table::MainForm* main = m_links.main;
     ProductOpsContext context;
@@ -56,8 +72,7 @@ table::RowOperation ShopJobs::rowOperation(ShopJobKind kind, bool stockAndPricin
     if (m_links.transport)
         job->transport = m_links.transport();
     job->ops = std::make_unique<ProductOps>(context, job->transport.get());
-    const auto operation = jobKind(kind).rowOperation;
-    return [job, operation](ProductOps::RowId row) { return (job->ops.get()->*operation)(row); };
+    return job;
 }
 
 table::JobPlan ShopJobs::plan(ShopJobKind kind) const
@@ -71,9 +86,11 @@ table::JobPlan ShopJobs::plan(ShopJobKind kind) const
     plan.lockTable = info.lockTable;
     plan.rows = info.rows;
     const ShopJobs jobs = *this;
-    plan.makeOperation = [jobs, kind](bool stockAndPricingOnly) {
-        return jobs.rowOperation(kind, stockAndPricingOnly);
-    };
+    plan.makeOperation
+        = [jobs, kind](bool stockAndPricingOnly) { return jobs.rowOperation(kind, stockAndPricingOnly); };
+    // The updates run over many rows: in phases, one hand-over to the user-interface thread a row.
+    if (!m_links.operations && info.rowOperation == &ProductOps::SyncProductRow)
+        plan.makePhased = [jobs](bool stockAndPricingOnly) { return jobs.phasedSync(stockAndPricingOnly); };
     // With "Log Events" ticked, every failed row says why in the event log.
     RestEventLog* log = &m_links.data->eventLog();
     plan.rowFailed = [log](const QString& sku, const QString& reason) {
@@ -118,8 +135,7 @@ void ShopJobs::runEnd(EndStep end, const table::JobOutcome& outcome) const
         main->getOrders();
         return;
     }
-    if (end != EndStep::FlushImageIdsAndAutoUpdateStatus || !m_links.autoUpdateRunning
-        || !m_links.autoUpdateRunning())
+    if (end != EndStep::FlushImageIdsAndAutoUpdateStatus || !m_links.autoUpdateRunning || !m_links.autoUpdateRunning())
         return;
     // The automatic update runs on: say so, and keep the busy indicator going. Failed rows of this round stay
     // visible next to it.

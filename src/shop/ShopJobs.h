@@ -47,7 +47,10 @@ public:
     table::RowJob* start(ShopJobKind kind) const;
 
 private:
+    struct JobOperations;
+    std::shared_ptr<JobOperations> operations(bool stockAndPricingOnly) const;
     table::RowOperation rowOperation(ShopJobKind kind, bool stockAndPricingOnly) const;
+    table::PhasedRowOperation phasedSync(bool stockAndPricingOnly) const;
     void runEnd(EndStep end, const table::JobOutcome& outcome) const;
 
     Links m_links;

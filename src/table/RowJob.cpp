@@ -2,10 +2,10 @@
 
 #include "platform/Clock.h"
 #include "platform/UiBridge.h"
-#include "table/RunningJobs.h"
 #include "table/MainForm.h"
 #include "table/ProductColumn.h"
 #include "table/ProductTable.h"
+#include "table/RunningJobs.h"
 
 #include <QtGlobal>
 #include <atomic>
@@ -176,10 +176,17 @@ bool RowJob::begin()
     });
 }
 
-RowJob::Found RowJob::next(platform::StringGrid::RowId& row, bool countDone)
+RowJob::Found RowJob::next(platform::StringGrid::RowId& row, bool countDone, Pending* pending,
+                           const PhasedRowOperation* phased)
 {
     Found found = Found::End;
     const bool handed = platform::UiBridge::call([&] {
+        if (pending && pending->call) {
+            pending->outcome
+                = *pending->call ? (*pending->call)->onUi() : platform::Result<void>(pending->call->error());
+            if (!pending->outcome)
+                pending->sku = m_main.productTable().grid().cellById(pending->row, ProductColumn::Sku);
+        }
         if (countDone)
             m_main.setProgressPosition(m_main.progressPosition() + 1);
         const ProductTable& table = m_main.productTable();
@@ -201,6 +208,8 @@ RowJob::Found RowJob::next(platform::StringGrid::RowId& row, bool countDone)
             }
             ++m_next;
             found = Found::Row;
+            if (phased)
+                phased->read(id);
             return;
         }
         found = m_next < m_rows.size() ? Found::More : Found::End;
@@ -208,12 +217,98 @@ RowJob::Found RowJob::next(platform::StringGrid::RowId& row, bool countDone)
     return handed ? found : Found::End;
 }
 
-void RowJob::run()
+RowJob::Walk RowJob::walkOn(Found found, const void* grid, platform::StringGrid::RowId row)
+{
+    switch (found) {
+    case Found::End:
+        return Walk::Stop;
+    case Found::More:
+        return Walk::Again;
+    case Found::Busy:
+        RowClaims::waitForRelease(grid, row); // looked at again once the other job lets go of it
+        return Walk::Again;
+    case Found::Row:
+        break;
+    }
+    return Walk::Work;
+}
+
+bool RowJob::counted(platform::StringGrid::RowId row, const platform::Result<void>& done, const QString* sku,
+                     int& unanswered)
 {
     JobOutcome& outcome = m_outcome;
+    if (done) {
+        ++outcome.succeeded;
+    } else {
+        ++outcome.failed;
+        // The reason is shown with the row's SKU; a row deleted meanwhile has none to show.
+        QString read;
+        if (!sku)
+            platform::UiBridge::call([&] { read = m_main.productTable().grid().cellById(row, ProductColumn::Sku); });
+        const QString& shown = sku ? *sku : read;
+        if (outcome.firstFailure.isEmpty())
+            outcome.firstFailure
+                = (shown.isEmpty() ? QStringLiteral("(no SKU)") : shown) + QStringLiteral(": ") + done.message();
+        if (m_plan.rowFailed)
+            m_plan.rowFailed(shown, done.message());
+    }
+    unanswered = !done && platform::noAnswer(done.error()) ? unanswered + 1 : 0;
+    if (unanswered < NoAnswerLimit)
+        return true;
+    outcome.stoppedFor = done.message();
+    return false;
+}
+
+void RowJob::runPhased(PhasedRowOperation operation)
+{
+    const void* grid = &m_main.productTable().grid();
+    Pending pending;
+    int unanswered = 0;
+    for (;;) {
+        platform::StringGrid::RowId row = platform::StringGrid::NoRow;
+        const bool hadPending = pending.call.has_value();
+        // The pending row's write, its progress step, and finding and reading the next row: one hand-over.
+        const Found found = next(row, hadPending && m_plan.lockTable, &pending, &operation);
+        if (hadPending) {
+            const platform::Result<RowWrite> call = std::move(*pending.call);
+            pending.call.reset();
+            RowClaims::release(grid, pending.row);
+            if (platform::UiBridge::stopping()) {
+                if (found == Found::Row)
+                    RowClaims::release(grid, row);
+                return; // the write may not have run: nothing more is counted or shown
+            }
+            if (call && call->then)
+                call->then(pending.outcome);
+            if (!counted(pending.row, pending.outcome, pending.outcome ? nullptr : &pending.sku, unanswered)) {
+                if (found == Found::Row)
+                    RowClaims::release(grid, row);
+                break;
+            }
+        }
+        const Walk walk = walkOn(found, grid, row);
+        if (walk == Walk::Stop)
+            break;
+        if (walk == Walk::Again)
+            continue;
+        pending.row = row;
+        pending.call = operation.call(row);
+        pending.sku.clear();
+    }
+}
+
+void RowJob::run()
+{
     if (!begin())
         return; // the program is closing: nothing was shown, nothing to restore
     m_begun = true;
+    if (m_plan.makePhased) {
+        runPhased(m_plan.makePhased(m_stockAndPricingOnly));
+        --activeJobs;
+        if (m_plan.lockTable)
+            --lockingJobs;
+        return;
+    }
     const void* grid = &m_main.productTable().grid();
     RowOperation operation = m_plan.makeOperation ? m_plan.makeOperation(m_stockAndPricingOnly) : RowOperation();
     bool countDone = false;
@@ -222,34 +317,16 @@ void RowJob::run()
         platform::StringGrid::RowId row = platform::StringGrid::NoRow;
         const Found found = next(row, countDone);
         countDone = false;
-        if (found == Found::End)
+        const Walk walk = walkOn(found, grid, row);
+        if (walk == Walk::Stop)
             break;
-        if (found == Found::More)
+        if (walk == Walk::Again)
             continue;
-        if (found == Found::Busy) {
-            RowClaims::waitForRelease(grid, row);
-            continue;
-        }
         const platform::Result<void> done
             = operation ? operation(row) : platform::Error{QStringLiteral("No row operation.")};
         RowClaims::release(grid, row);
-        if (done) {
-            ++outcome.succeeded;
-        } else {
-            ++outcome.failed;
-            // The reason is shown with the row's SKU; a row deleted meanwhile has none to show.
-            QString sku;
-            platform::UiBridge::call([&] { sku = m_main.productTable().grid().cellById(row, ProductColumn::Sku); });
-            if (outcome.firstFailure.isEmpty())
-                outcome.firstFailure = (sku.isEmpty() ? QStringLiteral("(no SKU)") : sku) + QStringLiteral(": ")
-                    + done.message();
-            if (m_plan.rowFailed)
-                m_plan.rowFailed(sku, done.message());
-        }
         countDone = m_plan.lockTable;
-        unanswered = !done && platform::noAnswer(done.error()) ? unanswered + 1 : 0;
-        if (unanswered >= NoAnswerLimit) {
-            outcome.stoppedFor = done.message();
+        if (!counted(row, done, nullptr, unanswered)) {
             if (countDone)
                 platform::UiBridge::call([this] { m_main.setProgressPosition(m_main.progressPosition() + 1); });
             break;

@@ -36,6 +36,22 @@ bool takesRow(RowChoice choice, const platform::StringGrid& grid, int row, const
 // on the job's worker thread and hands every cell read or write to the user-interface thread itself.
 using RowOperation = std::function<platform::Result<void>(platform::StringGrid::RowId row)>;
 
+// What a row operation in phases leaves for the user-interface thread once its shop call is done: the row's
+// cells, which say whether the row succeeded, then, back on the worker, what follows from that (may be empty).
+struct RowWrite {
+    std::function<platform::Result<void>()> onUi;
+    std::function<void(const platform::Result<void>& outcome)> then;
+};
+
+// A row operation in phases, for jobs over many rows: read runs on the user-interface thread in the same
+// hand-over in which the frame finds the row; call runs on the worker; the write it gives back runs on the
+// user-interface thread in the hand-over that looks for the next row. So a row costs one hand-over instead
+// of three. Does what one RowOperation does, in the same order.
+struct PhasedRowOperation {
+    std::function<void(platform::StringGrid::RowId row)> read;
+    std::function<platform::Result<RowWrite>(platform::StringGrid::RowId row)> call;
+};
+
 struct JobOutcome {
     int succeeded = 0;
     int failed = 0;
@@ -71,6 +87,8 @@ struct JobPlan {
     // Called once on the worker before the first row, with the job's update mode; the operation it gives
     // is used for every row and destroyed on the worker when the job ends.
     std::function<RowOperation(bool stockAndPricingOnly)> makeOperation;
+    // When set, used instead of makeOperation, in the same way.
+    std::function<PhasedRowOperation(bool stockAndPricingOnly)> makePhased;
     // Called on the worker for every row that failed, with the row's SKU and the reason.
     std::function<void(const QString& sku, const QString& reason)> rowFailed;
     // The job's own end, on the user-interface thread, after the frame has restored the status controls
@@ -119,8 +137,24 @@ private:
     RowJob(MainForm& main, JobPlan plan);
 
     enum class Found { Row, Busy, More, End };
+    // What the walk does with what next() found: stop, look again (after a busy row is let go), or work.
+    enum class Walk { Stop, Again, Work };
+    static Walk walkOn(Found found, const void* grid, platform::StringGrid::RowId row);
+    // A phased row whose call is done: its write runs at the start of the next hand-over.
+    struct Pending {
+        platform::StringGrid::RowId row = platform::StringGrid::NoRow;
+        std::optional<platform::Result<RowWrite>> call; // set while a row waits for its write
+        platform::Result<void> outcome = platform::success();
+        QString sku; // of a failed row
+    };
     bool begin();
-    Found next(platform::StringGrid::RowId& row, bool countDone);
+    // Finds the next row the job takes (and reads it, for a phased job), after writing the pending row.
+    Found next(platform::StringGrid::RowId& row, bool countDone, Pending* pending = nullptr,
+               const PhasedRowOperation* phased = nullptr);
+    // Counts a row's outcome; false when the job is to stop (rows in a row without answer).
+    bool counted(platform::StringGrid::RowId row, const platform::Result<void>& done, const QString* sku,
+                 int& unanswered);
+    void runPhased(PhasedRowOperation operation);
     // Restores the status controls, shows the summary and runs the job's end: on the user-interface thread,
     // after the worker has finished.
     void finish();

@@ -7,6 +7,7 @@
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
 #include "platform/HttpClient.h"
+#include "platform/UiBridge.h"
 #include "shop/ui/TForm10.h"
 #include "shop/ui/TForm11.h"
 #include "shop/ui/TForm13.h"
@@ -157,6 +158,24 @@ TEST_F(ProductJobsShop, StockAndPricingSendsCappedStockPointPricesAndLinkedIds)
     EXPECT_FALSE(program->windows().form5->productLogUrl(QString::number(a)).isEmpty());
     EXPECT_TRUE(folder.read("settings/wc_data.csv").contains(OldStamp.toUtf8()));
     EXPECT_FALSE(folder.read("settings/wc_data.csv").contains(stampAt().toUtf8()));
+}
+
+// A product update costs the user-interface thread one hand-over a row (the write of one row, its progress
+// step and the reading of the next go together), not one per cell step: over 1,000 rows each hand-over is
+// felt.
+TEST_F(ProductJobsShop, AnUpdateHandsEachRowToTheUserInterfaceThreadOnce)
+{
+    constexpr int Rows = 30;
+    startLinked(Rows);
+    for (const char* job : {"UpdateArticleStock1", "CheckState1"}) {
+        for (int n = 1; n <= Rows; ++n)
+            grid().setTicked(n, true);
+        platform::UiBridge::resetTotals();
+        runJob(job);
+        EXPECT_EQ(main->statusText(), QStringLiteral("Updated %1 products, 0 failed.").arg(Rows)) << job;
+        // Besides the rows: the start, the shop settings read once, the end and a few more of the program.
+        EXPECT_LE(platform::UiBridge::totals().steps, Rows + 10) << job;
+    }
 }
 
 TEST_F(ProductJobsShop, FullUpdateSendsKnownImagesByMediaIdAndStartsTheOrderPoll)
