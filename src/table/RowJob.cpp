@@ -67,21 +67,32 @@ QString summaryText(const QString& verb, const JobOutcome& outcome)
         .arg(outcome.failed);
 }
 
+namespace {
+const QLatin1String FirstFailure("First failure: ");
+const QLatin1String StoppedAfter("Stopped after ");
+} // namespace
+
+bool reportsFailedRows(const QString& status)
+{
+    return status.contains(FirstFailure) || status.contains(StoppedAfter);
+}
+
 QString firstFailureText(const JobOutcome& outcome)
 {
     if (outcome.firstFailure.isEmpty())
         return {};
-    return QStringLiteral("First failure: %1").arg(outcome.firstFailure);
+    return FirstFailure + outcome.firstFailure;
 }
 
 QString stoppedText(const JobOutcome& outcome)
 {
     if (outcome.stoppedFor.isEmpty())
         return {};
-    return QStringLiteral("Stopped after %1 rows in a row got no answer from the shop (%2); the remaining rows "
-                          "were left as they are.")
-        .arg(NoAnswerLimit)
-        .arg(outcome.stoppedFor);
+    return StoppedAfter
+        + QStringLiteral("%1 rows in a row got no answer from the shop (%2); the remaining rows "
+                         "were left as they are.")
+              .arg(NoAnswerLimit)
+              .arg(outcome.stoppedFor);
 }
 
 JobEvents* JobEvents::instance()

@@ -75,6 +75,10 @@ QString stoppedText(const JobOutcome& outcome);
 // "<verb> <n> product(s), <m> failed." — what the status line says when a job has ended.
 QString summaryText(const QString& verb, const JobOutcome& outcome);
 
+// Whether a status text is a job's summary that names failed rows (so that a later message is added to it
+// rather than put in its place).
+bool reportsFailedRows(const QString& status);
+
 // One product job: what the frame shows, which rows it takes, what it runs per row and how it ends.
 struct JobPlan {
     QString className; // the worker's object name ("thread7")

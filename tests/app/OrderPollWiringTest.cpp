@@ -52,7 +52,7 @@ TEST_F(OrderPollWiring, GetOrdersExportsLowersStockAndSavesTheTable)
         const int stock = grid.cell(Column::Stock, row).toInt();
 
         main->findChild<QPushButton*>("Button1")->click();
-        // The full update asks for the poll at its end: wait for both, and for the poll's last step (the log).
+        // Wait for the poll's last step (the log), and for no job to run.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return table::RunningJobs::running() == 0 && !orders::OrderPollJob::running()
@@ -112,6 +112,38 @@ TEST_F(OrderPollWiring, AFailedPollIsShownInTheMainWindowsStatusText)
         EXPECT_TRUE(status.contains("503")) << status.toStdString();
         EXPECT_EQ(folder.read("order_log.txt"), "1\r\n");
         EXPECT_TRUE(folder.dialogs.errors.isEmpty()) << folder.dialogs.errors.join('\n').toStdString();
+    }
+}
+
+// A full update asks for the poll at its end; when both fail, the status line keeps the product rows' failure
+// and adds the poll's.
+TEST_F(OrderPollWiring, AFailedPollAfterAFullUpdateKeepsTheFailedRowsInTheStatusText)
+{
+    ASSERT_TRUE(shop.start());
+    folder.writeStandardFiles(4);
+    folder.writeLines("settings/settings.qzr",
+                      {shop.baseUrl(), shop.key(), platform::ProtectedValue::protect(shop.secret())});
+    folder.writeLines("order_log.txt", {"1"});
+    shop.addFault(testsupport::ShopFault::of(testsupport::ShopFault::Kind::Status)
+                      .withStatus(503)
+                      .forPath("/wp-json/wc/v2/orders/"));
+    {
+        startProgram();
+        platform::StringGrid& grid = main->productTable().grid();
+        grid.setCell(Column::Id, 1, "99999"); // no such product in the shop: the row fails
+        grid.setTicked(1, true);
+        main->findChild<QAction*>("CheckState1")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return table::RunningJobs::running() == 0 && !orders::OrderPollJob::running()
+                    && main->statusText().contains("Order export stopped");
+            },
+            30000))
+            << main->statusText().toStdString();
+        const QString status = main->statusText();
+        EXPECT_TRUE(status.startsWith("Updated 0 products, 1 failed. First failure: ")) << status.toStdString();
+        EXPECT_TRUE(status.contains(" Order export stopped: the list of completed orders failed: "))
+            << status.toStdString();
     }
 }
 

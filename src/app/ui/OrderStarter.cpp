@@ -5,6 +5,7 @@
 #include "orders/OrderPollJob.h"
 #include "shop/ShopData.h"
 #include "shop/ui/TForm3.h"
+#include "table/RowJob.h"
 
 namespace app {
 
@@ -17,7 +18,11 @@ orders::OrderPollLinks orderPollLinks(Windows& windows)
     links.productGrid = &form2->productTable().grid();
     links.stampNow = [form2] { return form2->productTable().stampNow(); };
     links.saveProductTable = [form2] { return form2->saveProductGrid(); };
-    links.showStatus = [form2](const QString& text) { form2->setStatusText(text); };
+    // A failed poll that a full update asked for must not hide the rows that update could not send.
+    links.showStatus = [form2](const QString& text) {
+        const QString now = form2->statusText();
+        form2->setStatusText(table::reportsFailedRows(now) ? now + QLatin1Char(' ') + text : text);
+    };
     links.serviceCodes = [form2] { return form2->serviceArticleCodes(); };
     links.listShop = shop::settingsOnUiThread([shop = windows.shopData] { return shop->shopSettings(); });
     links.orderShop = shop::settingsOnUiThread([form3] { return form3->typedSettings(); });
