@@ -8,6 +8,7 @@
 //   import_bench --child PROGRAM_FOLDER IMPORT_FILE   (the importing process; prints its figures)
 //
 // The product table is written by table_bench (--write), which must lie next to this program.
+#include "BenchSupport.h"
 #include "app/ui/Startup.h"
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
@@ -35,16 +36,6 @@ using Clock = std::chrono::steady_clock;
 double since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-long statusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::string(key).size()));
-    return -1;
 }
 
 // Messages are counted, not shown; the insert's closing message is printed.
@@ -80,8 +71,8 @@ int child(const QString& folder, const QString& importFile)
     const double insert = since(insertStart);
     const double total = since(start);
 
-    std::printf("%d %d %.3f %.3f %.3f %ld %d\n", before, products.rowCount(), drop, insert, total, statusKb("VmHWM:"),
-                dialogs.errors - startErrors);
+    std::printf("%d %d %.3f %.3f %.3f %ld %d\n", before, products.rowCount(), drop, insert, total,
+                bench::statusKb("VmHWM:"), dialogs.errors - startErrors);
     std::fprintf(stderr, "%s\n", qPrintable(dialogs.last));
     platform::Dialogs::setCurrent(nullptr);
     return 0;
@@ -109,9 +100,9 @@ int main(int argc, char** argv)
     for (const char* sub : {"settings/db", "settings/revisions", "settings/templates", "settings/textfiles"})
         QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(sub));
     // The files the program reads at start, empty, so that it starts without messages.
-    for (const char* file : {"settings/settings.qzr", "settings/db/images_id.csv", "settings/db/product_log.csv",
-                             "order_log.txt", "settings/woo_contacts.csv",
-                             "settings/db/upsell_ids.csv", "settings/db/cross_sell_ids.csv"}) {
+    for (const char* file :
+         {"settings/settings.qzr", "settings/db/images_id.csv", "settings/db/product_log.csv", "order_log.txt",
+          "settings/woo_contacts.csv", "settings/db/upsell_ids.csv", "settings/db/cross_sell_ids.csv"}) {
         QFile f(folder + QLatin1Char('/') + QLatin1String(file));
         if (f.open(QIODevice::WriteOnly))
             f.write("\r\n");

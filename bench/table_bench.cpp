@@ -6,6 +6,7 @@
 //   table_bench [--rows N] [google benchmark options]
 //   table_bench --write FILE [--rows N]   (only writes the table to FILE, for csv_roundtrip and the like)
 //   table_bench --peak FILE               (the child: load FILE, save it next to itself, print VmHWM)
+#include "BenchSupport.h"
 #include "platform/StringGrid.h"
 #include "platform/TableFile.h"
 
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -44,8 +44,7 @@ const char* const Words[]
        "premium",  "set",     "pack",   "extra",  "large",  "small",       "medium",   "it's",     "men's",
        "T-Shirt",  "100%",    "A+",     "R&D",    "#1",     "e-mail",      "@home",    "5*"};
 
-class TableMaker
-{
+class TableMaker {
 public:
     explicit TableMaker(unsigned seed)
         : m_random(seed)
@@ -189,33 +188,23 @@ BENCHMARK(BM_Floor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_LoadIntoGrid)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SaveFromGrid)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
-long statusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::string(key).size()));
-    return -1;
-}
-
 // The child: peak resident memory of loading a table into a grid, then of saving it.
 int peakChild(const QString& file)
 {
-    const long before = statusKb("VmHWM:");
+    const long before = bench::statusKb("VmHWM:");
     platform::StringGrid grid;
     if (auto loaded = grid.loadFromCSV(file); !loaded) {
         std::fprintf(stderr, "%s\n", qPrintable(loaded.message()));
         return 1;
     }
-    const long afterLoad = statusKb("VmHWM:");
-    const long heldAfterLoad = statusKb("VmRSS:");
+    const long afterLoad = bench::statusKb("VmHWM:");
+    const long heldAfterLoad = bench::statusKb("VmRSS:");
     if (auto saved = grid.saveToCSV(file + ".peak.csv"); !saved) {
         std::fprintf(stderr, "%s\n", qPrintable(saved.message()));
         return 1;
     }
     QFile::remove(file + ".peak.csv");
-    std::printf("%ld %ld %ld %ld\n", before, afterLoad, heldAfterLoad, statusKb("VmHWM:"));
+    std::printf("%ld %ld %ld %ld\n", before, afterLoad, heldAfterLoad, bench::statusKb("VmHWM:"));
     return 0;
 }
 

@@ -14,8 +14,9 @@
 #include "shop/ShopRequest.h"
 #include "support/FakeShop.h"
 #include "support/ProgramFolderFixture.h"
-#include "table/RowJob.h"
+#include "support/StallWatch.h"
 #include "table/ProductTable.h"
+#include "table/RowJob.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,16 +72,7 @@ int main(int argc, char** argv)
     fake.setLatency(latencyMs);
     fake.clearRequests();
 
-    // The user-interface thread's longest stall: the largest gap between ticks of a 5 ms timer.
-    QElapsedTimer sinceTick;
-    qint64 longestGapNs = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-    });
+    testsupport::StallWatch stalls;
 
     QEventLoop loop;
     int succeeded = 0, failed = 0;
@@ -91,17 +83,16 @@ int main(int argc, char** argv)
                          loop.quit();
                      });
     main->hooks().getOrders = [] {}; // the full update's order poll is not what is measured
-    QAction* start = main->findChild<QAction*>(full ? QStringLiteral("CheckState1") : QStringLiteral("UpdateArticleStock1"));
+    QAction* start
+        = main->findChild<QAction*>(full ? QStringLiteral("CheckState1") : QStringLiteral("UpdateArticleStock1"));
     platform::UiBridge::resetTotals();
-    ticker.start();
-    sinceTick.start();
+    stalls.start();
     QElapsedTimer total;
     total.start();
     QTimer::singleShot(0, start, &QAction::trigger); // from the event loop, as a menu click comes
     loop.exec();
     const double totalMs = total.nsecsElapsed() / 1e6;
-    ticker.stop();
-    longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
+    stalls.stop();
     const platform::UiBridge::Totals steps = platform::UiBridge::totals();
 
     const int jobRequests = fake.requestCount();
@@ -133,10 +124,9 @@ int main(int argc, char** argv)
 
     const double floorMs = rows * double(latencyMs);
     const double ratio = totalMs / floorMs;
-    const double stallMs = (longestGapNs / 1e6) - 5.0; // beyond the timer's own interval
+    const double stallMs = stalls.longestStallMs();
     std::printf("%s, %d rows: %d updated, %d failed, %d requests, %d connection(s)\n",
-                full ? "full update" : "stock and pricing", rows, succeeded, failed, jobRequests,
-                jobConnections);
+                full ? "full update" : "stock and pricing", rows, succeeded, failed, jobRequests, jobConnections);
     std::printf("job total: %.0f ms = %.3f x %d x %d ms\n", totalMs, ratio, rows, latencyMs);
     const double addedPerRowMs = (totalMs - bareMs) / rows;
     std::printf("bare updates without the job: %.0f ms = %.3f x (the job adds %.2f ms per row; target at most "

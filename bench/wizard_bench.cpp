@@ -14,6 +14,7 @@
 #include "shop/ui/TForm3.h"
 #include "support/FakeShop.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/StallWatch.h"
 #include "table/ProductTable.h"
 
 #include <QApplication>
@@ -64,15 +65,7 @@ int main(int argc, char** argv)
     fake.setLatency(latencyMs);
     fake.clearRequests();
 
-    QElapsedTimer sinceTick;
-    qint64 longestGapNs = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-    });
+    testsupport::StallWatch stalls;
 
     double totalMs = 0;
     platform::UiBridge::Totals steps{};
@@ -81,15 +74,13 @@ int main(int argc, char** argv)
             QEventLoop loop;
             QObject::connect(&form3->wizard(), &shop::CatalogueWizard::jobEnded, &loop, &QEventLoop::quit);
             platform::UiBridge::resetTotals();
-            ticker.start();
-            sinceTick.start();
+            stalls.start();
             QElapsedTimer total;
             total.start();
             QTimer::singleShot(0, start, &QPushButton::click); // from the event loop, as a click comes
             loop.exec();
             totalMs = total.nsecsElapsed() / 1e6;
-            ticker.stop();
-            longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
+            stalls.stop();
             steps = platform::UiBridge::totals();
             state.SetIterationTime(totalMs / 1e3);
         }
@@ -97,7 +88,7 @@ int main(int argc, char** argv)
         state.counters["x_floor"] = totalMs / floorMs;
         state.counters["requests"] = fake.requestCount();
         state.counters["connections"] = fake.connectionCount();
-        state.counters["ui_stall_ms"] = (longestGapNs / 1e6) - 5.0;
+        state.counters["ui_stall_ms"] = stalls.longestStallMs();
     };
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("WizardAttributeJob/1000_terms", attributeJob)
@@ -125,7 +116,7 @@ int main(int argc, char** argv)
     const double bareMs = bareTimer.nsecsElapsed() / 1e6;
     const double floorMs = terms * double(latencyMs);
     const double ratio = totalMs / floorMs;
-    const double stallMs = (longestGapNs / 1e6) - 5.0; // beyond the timer's own interval
+    const double stallMs = stalls.longestStallMs();
     const QString status = form3->findChild<QLabel*>(QStringLiteral("Label3"))->text();
     std::printf("%d values: %d terms created, %d requests (attribute, terms, term pages, attribute list), "
                 "%d connection(s)\n",

@@ -3,6 +3,7 @@
 // The pieces of the shop fault matrices: the ways a shop fails, with the words a status text must use for
 // each, and a heartbeat that measures how long the user-interface thread was kept from its events.
 #include "support/FakeShop.h"
+#include "support/StallWatch.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -51,23 +52,15 @@ inline const QList<FaultCase>& faultCases()
 // Ticks on the user-interface thread while it lives and keeps the longest time it was kept from ticking.
 class Heartbeat {
 public:
-    static constexpr int IntervalMs = 5;
-
-    Heartbeat()
+    Heartbeat() { m_watch.start(); }
+    // Whole milliseconds, never below 0.
+    qint64 longestStallMs() const
     {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(IntervalMs);
-        QObject::connect(&m_timer, &QTimer::timeout,
-                         [this] { m_longestGapMs = std::max(m_longestGapMs, m_sinceLast.restart()); });
-        m_sinceLast.start();
-        m_timer.start();
+        return std::max<qint64>(0, m_watch.longestGapNs() / 1000000 - StallWatch::IntervalMs);
     }
-    qint64 longestStallMs() const { return std::max<qint64>(0, m_longestGapMs - IntervalMs); }
 
 private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceLast;
-    qint64 m_longestGapMs = 0;
+    StallWatch m_watch;
 };
 
 } // namespace testsupport
