@@ -313,15 +313,19 @@ void RowJob::run()
     if (!begin())
         return; // the program is closing: nothing was shown, nothing to restore
     m_begun = true;
-    if (m_plan.makePhased) {
+    if (m_plan.makePhased)
         runPhased(m_plan.makePhased(m_stockAndPricingOnly));
-        --activeJobs;
-        if (m_plan.lockTable)
-            --lockingJobs;
-        return;
-    }
+    else
+        runRows(m_plan.makeOperation ? m_plan.makeOperation(m_stockAndPricingOnly) : RowOperation());
+    --activeJobs;
+    if (m_plan.lockTable)
+        --lockingJobs;
+}
+
+// The operation (and its shop session) is destroyed at the end, on this thread.
+void RowJob::runRows(RowOperation operation)
+{
     const void* grid = &m_main.productTable().grid();
-    RowOperation operation = m_plan.makeOperation ? m_plan.makeOperation(m_stockAndPricingOnly) : RowOperation();
     bool countDone = false;
     int unanswered = 0; // rows in a row that failed for want of an answer
     for (;;) {
@@ -343,10 +347,6 @@ void RowJob::run()
             break;
         }
     }
-    operation = {}; // its shop session ends on this thread
-    --activeJobs;
-    if (m_plan.lockTable)
-        --lockingJobs;
 }
 
 void RowJob::finish()

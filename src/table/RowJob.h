@@ -158,6 +158,7 @@ private:
     // Counts a row's outcome; false when the job is to stop (rows in a row without answer).
     bool counted(platform::StringGrid::RowId row, const platform::Result<void>& done, const QString* sku,
                  int& unanswered);
+    void runRows(RowOperation operation);
     void runPhased(PhasedRowOperation operation);
     // Restores the status controls, shows the summary and runs the job's end: on the user-interface thread,
     // after the worker has finished.
