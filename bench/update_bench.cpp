@@ -136,6 +136,8 @@ int main(int argc, char** argv)
                 "%.3f ms until the worker ran again\n",
                 double(steps.steps) / rows, steps.queuedNanoseconds / 1e6 / rows, steps.nanoseconds / 1e6 / rows,
                 steps.resumeNanoseconds / 1e6 / rows);
+    std::printf("per row, steps handed over while the next row's call ran: %.3f ms waited for afterwards\n",
+                steps.postedWaitNanoseconds / 1e6 / rows);
     std::printf("user-interface thread: longest stall %.1f ms; hand-overs %lld steps, %.1f ms in all (%.1f %% of the "
                 "job), longest step %.2f ms\n",
                 stallMs, static_cast<long long>(steps.steps), steps.nanoseconds / 1e6,

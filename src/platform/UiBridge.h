@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -13,6 +14,30 @@ class UiBridge {
 public:
     // Runs step on the user-interface thread and waits. Runs it directly when already there.
     static bool call(const std::function<void()>& step);
+
+    // A step handed over with post(): the worker goes on meanwhile and waits for it later. Waiting (or
+    // letting go of the handle) returns once the step has run, or at once when the program is closing and
+    // the step has not begun: it then never runs, and its captures are destroyed on the waiting thread.
+    class Posted {
+    public:
+        Posted() = default;
+        Posted(Posted&&) noexcept = default;
+        Posted& operator=(Posted&& other) noexcept;
+        Posted(const Posted&) = delete;
+        Posted& operator=(const Posted&) = delete;
+        ~Posted();
+        // True when the step ran.
+        bool wait();
+
+        struct State; // the bridge's own
+
+    private:
+        friend class UiBridge;
+        std::shared_ptr<State> m_state;
+        bool m_ran = false;
+    };
+    // Hands step over without waiting for it; runs it at once when already on the user-interface thread.
+    static Posted post(std::function<void()> step);
 
     // The stop flag every transfer and job checks.
     static bool stopping();
@@ -30,6 +55,7 @@ public:
         qint64 longestNanoseconds = 0;
         qint64 queuedNanoseconds = 0;
         qint64 resumeNanoseconds = 0;
+        qint64 postedWaitNanoseconds = 0; // how long workers waited for posted steps
     };
     static Totals totals();
     static void resetTotals();

@@ -267,23 +267,31 @@ Result<void> ProductOps::SyncProductRow(RowId row)
 
 table::PhasedRowOperation ProductOps::phasedSync()
 {
-    // The row read last; the job reads the next row only after the write of this one has run.
-    auto reading = std::make_shared<SyncRow>();
+    // A row may be read before the write of the row called before it has recorded the media id its answer
+    // brought. So the calls keep what the answers taught (image URL -> media id), on the worker, and a row
+    // that shows the same image uses it as if it had been read after that write.
+    auto learned = std::make_shared<QHash<QString, QString>>();
     table::PhasedRowOperation op;
-    op.read = [this, reading](RowId row) {
-        *reading = SyncRow{};
-        reading->row = row;
-        readSyncRow(*reading);
-    };
-    op.call = [this, reading](RowId row) -> Result<table::RowWrite> {
-        auto s = std::make_shared<SyncRow>(std::move(*reading));
-        Q_ASSERT(s->row == row);
-        callSyncRow(*s);
-        const QString stamp = *s->update ? stampNow() : QString();
-        table::RowWrite write;
-        write.onUi = [this, s, stamp] { return writeSyncRow(*s, stamp); };
-        write.then = [this, s](const Result<void>& outcome) { logSyncRow(*s, outcome); };
-        return write;
+    op.read = [this, learned](RowId row) -> table::RowCall {
+        auto s = std::make_shared<SyncRow>();
+        s->row = row;
+        readSyncRow(*s);
+        return [this, learned, s]() -> Result<table::RowWrite> {
+            for (int i = 0; i < 3; ++i) {
+                const QString& url = s->in.imageUrls[i];
+                if (!url.isEmpty() && s->lookups.mediaIds[i].isEmpty())
+                    s->lookups.mediaIds[i] = learned->value(url);
+            }
+            callSyncRow(*s);
+            const QString stamp = *s->update ? stampNow() : QString();
+            if (*s->update)
+                learnMediaId(**s->update, s->in.imageUrls[0], s->lookups.mediaIds[0], *learned);
+            table::RowWrite write;
+            write.onUi = [this, s, stamp] { return writeSyncRow(*s, stamp); };
+            write.then = [this, s](const Result<void>& outcome) { logSyncRow(*s, outcome); };
+            write.waitForWrite = !*s->update || s->logOn;
+            return write;
+        };
     };
     return op;
 }
@@ -463,6 +471,16 @@ std::optional<Error> ProductOps::recordUpdate(const UpdateAnswer& update, const 
         m_context.imageIds->add(*mediaId, firstImageUrl);
     }
     return std::nullopt;
+}
+
+// What recordUpdate adds to the image ID table for this answer, kept in learned instead.
+void ProductOps::learnMediaId(const UpdateAnswer& update, const QString& firstImageUrl, const QString& knownId,
+                              QHash<QString, QString>& learned)
+{
+    if (firstImageUrl.isEmpty() || !knownId.isEmpty() || !update.images || update.images->isEmpty())
+        return;
+    if (const Result<QString> mediaId = update.images->first().field(QStringLiteral("id")); mediaId)
+        learned.insert(firstImageUrl, *mediaId);
 }
 
 Result<void> ProductOps::UpdateProduct(const ProductUpdateInput& in, const ProductUpdateLookups& lookups)

@@ -8,6 +8,7 @@
 #include "shop/ShopSettings.h"
 #include "table/RowJob.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -134,6 +135,8 @@ private:
                                     RestEventLog* log);
     // Records what the answer taught (new product id, media id of image 1); on the user-interface thread.
     std::optional<platform::Error> recordUpdate(const UpdateAnswer& update, const QString& firstImageUrl);
+    static void learnMediaId(const UpdateAnswer& update, const QString& firstImageUrl, const QString& knownId,
+                             QHash<QString, QString>& learned);
 
     ProductOpsContext m_context;
     platform::StampFormat m_stamps;

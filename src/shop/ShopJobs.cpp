@@ -44,7 +44,7 @@ table::PhasedRowOperation ShopJobs::phasedSync(bool stockAndPricingOnly) const
     const std::shared_ptr<JobOperations> job = operations(stockAndPricingOnly);
     table::PhasedRowOperation op = job->ops->phasedSync();
     // The phases hold the operations (and their session) until the job lets go of them.
-    op.read = [job, read = std::move(op.read)](ProductOps::RowId row) { read(row); };
+    op.read = [job, read = std::move(op.read)](ProductOps::RowId row) { return read(row); };
     return op;
 }
 

@@ -187,45 +187,56 @@ bool RowJob::begin()
     });
 }
 
-RowJob::Found RowJob::next(platform::StringGrid::RowId& row, bool countDone, Pending* pending,
-                           const PhasedRowOperation* phased)
+RowJob::Found RowJob::next(platform::StringGrid::RowId& row, bool countDone)
 {
     Found found = Found::End;
     const bool handed = platform::UiBridge::call([&] {
-        if (pending && pending->call) {
-            pending->outcome
-                = *pending->call ? (*pending->call)->onUi() : platform::Result<void>(pending->call->error());
-            if (!pending->outcome)
-                pending->sku = m_main.productTable().grid().cellById(pending->row, ProductColumn::Sku);
-        }
         if (countDone)
             m_main.setProgressPosition(m_main.progressPosition() + 1);
-        const ProductTable& table = m_main.productTable();
-        const platform::StringGrid& grid = table.grid();
-        const QDateTime now
-            = m_plan.rows == RowChoice::RecentlyChanged ? platform::Clock::current().now() : QDateTime();
-        const size_t limit = qMin(m_rows.size(), m_next + ScanChunk);
-        while (m_next < limit) {
-            const platform::StringGrid::RowId id = m_rows[m_next];
-            const int at = grid.rowOf(id); // -1 once deleted or hidden by a filter
-            if (at < 1 || !takesRow(m_plan.rows, grid, at, table.stampFormat(), now)) {
-                ++m_next;
-                continue;
-            }
-            row = id;
-            if (!RowClaims::claim(&grid, id)) {
-                found = Found::Busy; // looked at again once the other job lets go of it
-                return;
-            }
-            ++m_next;
-            found = Found::Row;
-            if (phased)
-                phased->read(id);
-            return;
-        }
-        found = m_next < m_rows.size() ? Found::More : Found::End;
+        found = scan(row, nullptr, nullptr);
     });
     return handed ? found : Found::End;
+}
+
+RowJob::Found RowJob::scan(platform::StringGrid::RowId& row, const PhasedRowOperation* phased, RowCall* call)
+{
+    const ProductTable& table = m_main.productTable();
+    const platform::StringGrid& grid = table.grid();
+    const QDateTime now = m_plan.rows == RowChoice::RecentlyChanged ? platform::Clock::current().now() : QDateTime();
+    const size_t limit = qMin(m_rows.size(), m_next + ScanChunk);
+    while (m_next < limit) {
+        const platform::StringGrid::RowId id = m_rows[m_next];
+        const int at = grid.rowOf(id); // -1 once deleted or hidden by a filter
+        if (at < 1 || !takesRow(m_plan.rows, grid, at, table.stampFormat(), now)) {
+            ++m_next;
+            continue;
+        }
+        row = id;
+        if (!RowClaims::claim(&grid, id))
+            return Found::Busy; // looked at again once the other job lets go of it
+        ++m_next;
+        if (phased)
+            *call = phased->read(id);
+        return Found::Row;
+    }
+    return m_next < m_rows.size() ? Found::More : Found::End;
+}
+
+void RowJob::runStep(PhasedStep& step, const PhasedRowOperation& operation)
+{
+    Pending& written = step.written;
+    if (written.call) {
+        written.outcome = *written.call ? (*written.call)->onUi() : platform::Result<void>(written.call->error());
+        if (!written.outcome)
+            written.sku = m_main.productTable().grid().cellById(written.row, ProductColumn::Sku);
+        if (m_plan.lockTable)
+            m_main.setProgressPosition(m_main.progressPosition() + 1);
+        // At once, not when the worker comes back from the next row's call: another job may be waiting.
+        RowClaims::release(&m_main.productTable().grid(), written.row);
+        written.released = true;
+    }
+    if (step.search)
+        step.found = scan(step.row, &operation, &step.call);
 }
 
 RowJob::Walk RowJob::walkOn(Found found, const void* grid, platform::StringGrid::RowId row)
@@ -270,41 +281,95 @@ bool RowJob::counted(platform::StringGrid::RowId row, const platform::Result<voi
     return false;
 }
 
-void RowJob::runPhased(PhasedRowOperation operation)
+bool RowJob::settle(Pending& written, int& unanswered)
+{
+    if (!written.call)
+        return true;
+    const platform::Result<RowWrite> call = std::move(*written.call);
+    written.call.reset();
+    if (!written.released)
+        RowClaims::release(&m_main.productTable().grid(), written.row);
+    if (platform::UiBridge::stopping())
+        return false; // the write may not have run: nothing more is counted or shown
+    if (call && call->then)
+        call->then(written.outcome);
+    return counted(written.row, written.outcome, written.outcome ? nullptr : &written.sku, unanswered);
+}
+
+void RowJob::runPhased(const PhasedRowOperation& operation)
 {
     const void* grid = &m_main.productTable().grid();
-    Pending pending;
+    // Rows are read ahead only while the table is locked: there the user cannot edit, untick or delete a row
+    // between its reading and its call. Elsewhere ("Update Changes" runs while the user edits) a row is read
+    // in the hand-over just before its call.
+    const bool readAhead = m_plan.lockTable;
     int unanswered = 0;
+    Pending written; // the row called last, until its write has run
+    platform::StringGrid::RowId ready = platform::StringGrid::NoRow; // claimed and read, not yet called
+    RowCall readyCall;
+    auto release = [grid](platform::StringGrid::RowId row) {
+        if (row != platform::StringGrid::NoRow)
+            RowClaims::release(grid, row);
+    };
     for (;;) {
-        platform::StringGrid::RowId row = platform::StringGrid::NoRow;
-        const bool hadPending = pending.call.has_value();
-        // The pending row's write, its progress step, and finding and reading the next row: one hand-over.
-        const Found found = next(row, hadPending && m_plan.lockTable, &pending, &operation);
-        if (hadPending) {
-            const platform::Result<RowWrite> call = std::move(*pending.call);
-            pending.call.reset();
-            RowClaims::release(grid, pending.row);
-            if (platform::UiBridge::stopping()) {
-                if (found == Found::Row)
-                    RowClaims::release(grid, row);
-                return; // the write may not have run: nothing more is counted or shown
+        const bool writeFirst = written.call && (!*written.call || (*written.call)->waitForWrite);
+        auto step = std::make_shared<PhasedStep>();
+        platform::StringGrid::RowId called = platform::StringGrid::NoRow;
+        std::optional<platform::Result<RowWrite>> result;
+        platform::UiBridge::Posted posted;
+        if (ready != platform::StringGrid::NoRow && (!written.call || (readAhead && !writeFirst))) {
+            // The ready row's call; beside it, while reading ahead, the hand-over that writes the row called
+            // before and reads the one after.
+            if (readAhead) {
+                step->written = std::move(written);
+                written = Pending{};
+                step->search = true;
+                posted = platform::UiBridge::post([this, step, &operation] { runStep(*step, operation); });
             }
-            if (call && call->then)
-                call->then(pending.outcome);
-            if (!counted(pending.row, pending.outcome, pending.outcome ? nullptr : &pending.sku, unanswered)) {
-                if (found == Found::Row)
-                    RowClaims::release(grid, row);
-                break;
-            }
+            called = std::exchange(ready, platform::StringGrid::NoRow);
+            result = readyCall();
+            readyCall = nullptr;
+        } else {
+            // No row to call yet, or the row called before must be written and counted first.
+            step->written = std::move(written);
+            written = Pending{};
+            step->search = ready == platform::StringGrid::NoRow;
+            posted = platform::UiBridge::post([this, step, &operation] { runStep(*step, operation); });
         }
-        const Walk walk = walkOn(found, grid, row);
-        if (walk == Walk::Stop)
-            break;
-        if (walk == Walk::Again)
+        const bool handed = readAhead || step->written.call || step->search;
+        if ((handed && !posted.wait()) || !settle(step->written, unanswered)) {
+            release(step->written.call && !step->written.released ? step->written.row : platform::StringGrid::NoRow);
+            release(ready);
+            release(called);
+            if (step->found == Found::Row)
+                release(step->row);
+            return;
+        }
+        if (called != platform::StringGrid::NoRow) {
+            written.row = called;
+            written.call = std::move(result);
+            written.sku.clear();
+        }
+        if (!step->search)
             continue;
-        pending.row = row;
-        pending.call = operation.call(row);
-        pending.sku.clear();
+        const bool holding = written.call || ready != platform::StringGrid::NoRow;
+        switch (step->found) {
+        case Found::Row:
+            ready = step->row;
+            readyCall = std::move(step->call);
+            break;
+        case Found::Busy:
+            // Looked at again once the other job lets go of it; never waited for while this job holds a row.
+            if (!holding)
+                RowClaims::waitForRelease(grid, step->row);
+            break;
+        case Found::More:
+            break;
+        case Found::End:
+            if (!holding)
+                return;
+            break;
+        }
     }
 }
 

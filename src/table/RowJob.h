@@ -41,15 +41,24 @@ using RowOperation = std::function<platform::Result<void>(platform::StringGrid::
 struct RowWrite {
     std::function<platform::Result<void>()> onUi;
     std::function<void(const platform::Result<void>& outcome)> then;
+    // The next row's call waits until this write and `then` have run and the row is counted: set when the
+    // call failed (a shop that does not answer stops the job) or when `then` reports what must come before
+    // the next row's request (the event log).
+    bool waitForWrite = false;
 };
 
-// A row operation in phases, for jobs over many rows: read runs on the user-interface thread in the same
-// hand-over in which the frame finds the row; call runs on the worker; the write it gives back runs on the
-// user-interface thread in the hand-over that looks for the next row. So a row costs one hand-over instead
-// of three. Does what one RowOperation does, in the same order.
+// A row's shop call, on the worker, with what was read of the row.
+using RowCall = std::function<platform::Result<RowWrite>()>;
+
+// A row operation in phases, for jobs over many rows. read runs on the user-interface thread in the
+// hand-over in which the frame finds and claims the row, and gives the row's call, which runs on the
+// worker; the write the call gives back runs on the user-interface thread in the hand-over that looks
+// for the next row. So a row costs one hand-over instead of three. While the table is locked the frame
+// also reads a row ahead: the write of one row and the reading of the row after the next run while the
+// next row's call is on its way, so the worker does not wait for the user-interface thread between rows.
+// A call must therefore not rely on the write of the row before it having run.
 struct PhasedRowOperation {
-    std::function<void(platform::StringGrid::RowId row)> read;
-    std::function<platform::Result<RowWrite>(platform::StringGrid::RowId row)> call;
+    std::function<RowCall(platform::StringGrid::RowId row)> read;
 };
 
 struct JobOutcome {
@@ -118,8 +127,9 @@ signals:
 //
 // The rows are the table's shown rows when the job begins, remembered by stable row id, so the user may
 // sort, filter or insert rows meanwhile; a row deleted or hidden since is passed over. Every look at the
-// table or a control is handed to the user-interface thread and waited for; only the row operation's
-// shop calls run here. While a job changes a row, a second job that reaches the same row waits for it.
+// table or a control is handed to the user-interface thread and waited for (a phased job on a locked table
+// waits for a row's write while the next row's call is on its way); only the row operation's shop calls run
+// here. While a job changes a row, a second job that reaches the same row waits for it.
 // Once the program is closing, the job ends at the next hand-over without touching anything.
 class RowJob : public QThread {
     Q_OBJECT
@@ -144,22 +154,39 @@ private:
     // What the walk does with what next() found: stop, look again (after a busy row is let go), or work.
     enum class Walk { Stop, Again, Work };
     static Walk walkOn(Found found, const void* grid, platform::StringGrid::RowId row);
-    // A phased row whose call is done: its write runs at the start of the next hand-over.
+    // A phased row whose call is done: its write runs in a later hand-over.
     struct Pending {
         platform::StringGrid::RowId row = platform::StringGrid::NoRow;
         std::optional<platform::Result<RowWrite>> call; // set while a row waits for its write
         platform::Result<void> outcome = platform::success();
         QString sku; // of a failed row
+        bool released = false; // the claim on the row, let go of once the write has run
+    };
+    // One hand-over of a phased walk: the write of the row called last, when there is one, then, when
+    // asked, the search for the next row, which is claimed and read when found.
+    struct PhasedStep {
+        Pending written;
+        bool search = false;
+        Found found = Found::End;
+        platform::StringGrid::RowId row = platform::StringGrid::NoRow;
+        RowCall call; // the found row's
     };
     bool begin();
-    // Finds the next row the job takes (and reads it, for a phased job), after writing the pending row.
-    Found next(platform::StringGrid::RowId& row, bool countDone, Pending* pending = nullptr,
-               const PhasedRowOperation* phased = nullptr);
+    // Finds the next row the job takes, after counting the progress of the row before.
+    Found next(platform::StringGrid::RowId& row, bool countDone);
+    // On the user-interface thread: finds and claims the next row the job takes, and reads it for a phased
+    // job.
+    Found scan(platform::StringGrid::RowId& row, const PhasedRowOperation* phased, RowCall* call);
+    // On the user-interface thread: what a phased step does.
+    void runStep(PhasedStep& step, const PhasedRowOperation& operation);
+    // Back on the worker after a phased step: lets go of the written row and counts it. False when the
+    // job is to stop.
+    bool settle(Pending& written, int& unanswered);
     // Counts a row's outcome; false when the job is to stop (rows in a row without answer).
     bool counted(platform::StringGrid::RowId row, const platform::Result<void>& done, const QString* sku,
                  int& unanswered);
     void runRows(RowOperation operation);
-    void runPhased(PhasedRowOperation operation);
+    void runPhased(const PhasedRowOperation& operation);
     // Restores the status controls, shows the summary and runs the job's end: on the user-interface thread,
     // after the worker has finished.
     void finish();

@@ -9,8 +9,8 @@
 #include "platform/ui/GridView.h"
 #include "shop/ui/TForm5.h"
 #include "support/RunningProgram.h"
-#include "table/RunningJobs.h"
 #include "table/ProductColumn.h"
+#include "table/RunningJobs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,9 +18,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <condition_variable>
@@ -91,22 +91,46 @@ public:
                 {
                     std::lock_guard lock(m_mutex);
                     m_calls.append({kind, mode, sku});
-                    if (m_inside.contains(sku))
-                        m_overlaps.append(sku); // two jobs change this row at the same moment
-                    m_inside.insert(sku);
                 }
-                if (Gate* gate = m_gates.value(sku, m_gate))
-                    gate->pass();
-                {
-                    std::lock_guard lock(m_mutex);
-                    m_inside.remove(sku);
-                }
+                enter(sku);
                 if (failing.contains(sku))
                     return platform::Error{QStringLiteral("The shop refused the request.")};
                 platform::UiBridge::call([&] { m_grid.setCellById(row, DoneColumn, QStringLiteral("done")); });
                 return {};
             };
         };
+    }
+
+    // The same in phases, as the product updates run: the SKU is read when the job finds the row, the call
+    // runs on the worker, the write on the user-interface thread in a later hand-over. Every phase is
+    // recorded ("read SKU-2", "call SKU-2", "write SKU-2").
+    table::PhasedRowOperation phased()
+    {
+        table::PhasedRowOperation op;
+        op.read = [this](RowId row) -> table::RowCall {
+            const QString sku = m_grid.cellById(row, Column::Sku);
+            record(QStringLiteral("read ") + sku);
+            return [this, row, sku]() -> platform::Result<table::RowWrite> {
+                record(QStringLiteral("call ") + sku);
+                enter(sku);
+                table::RowWrite write;
+                write.waitForWrite = failing.contains(sku);
+                write.onUi = [this, row, sku]() -> platform::Result<void> {
+                    record(QStringLiteral("write ") + sku);
+                    if (failing.contains(sku))
+                        return platform::Error{QStringLiteral("The shop refused the request.")};
+                    m_grid.setCellById(row, DoneColumn, QStringLiteral("done"));
+                    return platform::success();
+                };
+                return write;
+            };
+        };
+        return op;
+    }
+    QStringList phases()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_phases;
     }
 
     QStringList skus()
@@ -133,8 +157,29 @@ public:
     QSet<QString> failing;
 
 private:
+    void record(const QString& phase)
+    {
+        std::lock_guard lock(m_mutex);
+        m_phases.append(phase);
+    }
+    // The shop call of a row: notes two jobs inside one row at once, and waits at the row's gate.
+    void enter(const QString& sku)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_inside.contains(sku))
+                m_overlaps.append(sku); // two jobs change this row at the same moment
+            m_inside.insert(sku);
+        }
+        if (Gate* gate = m_gates.value(sku, m_gate))
+            gate->pass();
+        std::lock_guard lock(m_mutex);
+        m_inside.remove(sku);
+    }
+
     platform::StringGrid& m_grid;
     std::mutex m_mutex;
+    QStringList m_phases;
     QList<Call> m_calls;
     QSet<QString> m_inside;
     QStringList m_overlaps;
@@ -360,8 +405,9 @@ TEST_F(JobFrame, UpdateChangesWhileTheAutomaticUpdateRunsKeepsItsStatusShown)
 
     ops->failing = {"SKU-4"};
     clickUpdateChanges();
-    EXPECT_EQ(label()->text(), "Auto Update stock & pricing active... Updated 1 product, 1 failed. First failure: SKU-4: "
-                              "The shop refused the request.");
+    EXPECT_EQ(label()->text(),
+              "Auto Update stock & pricing active... Updated 1 product, 1 failed. First failure: SKU-4: "
+              "The shop refused the request.");
 
     running = false;
     clickUpdateChanges();
@@ -488,6 +534,71 @@ TEST_F(JobFrame, TwoJobsNeverChangeOneRowAtOnceAndTheTableStaysLockedUntilBothEn
     EXPECT_TRUE(ops->overlaps().isEmpty()) << ops->overlaps().join(',').toStdString();
     EXPECT_TRUE(tableEnabled());
     EXPECT_FALSE(main->busy());
+}
+
+table::JobPlan phasedPlan(FakeOperations& ops, const char* className)
+{
+    table::JobPlan plan;
+    plan.className = QLatin1String(className);
+    plan.statusText = QStringLiteral("Updating product info's, please wait...");
+    plan.doneVerb = QStringLiteral("Updated");
+    plan.lockTable = true;
+    plan.rows = table::RowChoice::TickedWithId;
+    plan.makePhased = [&ops](bool) { return ops.phased(); };
+    return plan;
+}
+
+// A job in phases on a locked table reads a row ahead while the row before is still on its way; each row
+// is still read before its call and written after it, in table order, and counted once.
+TEST_F(JobFrame, APhasedJobKeepsEachRowsReadCallAndWriteInOrder)
+{
+    tick({2, 4, 6, 8, 10});
+    ops->failing = {"SKU-6"};
+    runToEnd([&] { table::RowJob::launch(*main, phasedPlan(*ops, "thread7")); });
+    EXPECT_EQ(label()->text(), "Updated 4 products, 1 failed. First failure: SKU-6: The shop refused the request.");
+    EXPECT_EQ(progress()->value(), 5);
+    const QStringList phases = ops->phases();
+    QStringList calls;
+    for (const QString& phase : phases)
+        if (phase.startsWith("call "))
+            calls.append(phase.mid(5));
+    EXPECT_EQ(calls, (QStringList{"SKU-2", "SKU-4", "SKU-6", "SKU-8", "SKU-10"}));
+    for (const QString& sku : calls) {
+        SCOPED_TRACE(sku.toStdString());
+        EXPECT_EQ(phases.count("read " + sku), 1);
+        EXPECT_EQ(phases.count("write " + sku), 1);
+        EXPECT_LT(phases.indexOf("read " + sku), phases.indexOf("call " + sku));
+        EXPECT_LT(phases.indexOf("call " + sku), phases.indexOf("write " + sku));
+    }
+    // A failed row is written and counted before the next row's call goes out.
+    EXPECT_LT(phases.indexOf("write SKU-6"), phases.indexOf("call SKU-8"));
+    for (int row = 2; row <= 10; row += 2)
+        EXPECT_EQ(grid().cell(DoneColumn, row), row == 6 ? "" : "done") << row;
+    for (int row = 1; row < grid().rowCount(); ++row)
+        EXPECT_FALSE(table::RowClaims::claimed(&grid(), grid().idOf(row))) << row;
+}
+
+// Two jobs in phases over the same rows: the one reading ahead holds two rows at most, never waits for a
+// row while it holds one, and the other waits for each row it reaches until the first lets go of it.
+TEST_F(JobFrame, TwoPhasedJobsNeverChangeOneRowAtOnceNorWaitForEachOther)
+{
+    Gate gate;
+    ops->gateSku("SKU-4", &gate);
+    tick({2, 4, 6, 8});
+    QSignalSpy ended(table::JobEvents::instance(), &table::JobEvents::jobEnded);
+    table::RowJob::launch(*main, phasedPlan(*ops, "thread7"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.arrived() == 1; }, waitMs));
+    table::RowJob::launch(*main, phasedPlan(*ops, "thread8"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ops->phases().count("call SKU-2") == 2; }, waitMs));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return gate.arrived() > 1; }, 300)); // the second waits for SKU-4
+    gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 2; }, waitMs));
+    EXPECT_TRUE(QTest::qWaitFor([] { return table::RunningJobs::running() == 0; }, waitMs));
+    for (const char* sku : {"SKU-2", "SKU-4", "SKU-6", "SKU-8"})
+        EXPECT_EQ(ops->phases().count(QStringLiteral("write ") + sku), 2) << sku;
+    EXPECT_TRUE(ops->overlaps().isEmpty()) << ops->overlaps().join(',').toStdString();
+    EXPECT_EQ(label()->text(), "Updated 4 products, 0 failed.");
+    EXPECT_TRUE(tableEnabled());
 }
 
 TEST_F(JobFrame, TheEndRunsOnTheUserInterfaceThreadAfterTheWorkerHasFinished)

@@ -8,6 +8,8 @@
 #include "app/ui/Windows.h"
 #include "platform/HttpClient.h"
 #include "platform/UiBridge.h"
+#include "shop/ShopData.h"
+#include "shop/ShopEventLog.h"
 #include "shop/ui/TForm10.h"
 #include "shop/ui/TForm11.h"
 #include "shop/ui/TForm13.h"
@@ -200,6 +202,55 @@ TEST_F(ProductJobsShop, FullUpdateSendsKnownImagesByMediaIdAndStartsTheOrderPoll
     EXPECT_EQ(polls, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return folder.read("settings/db/images_id.csv").contains("cdn.test/a.jpg"); },
                                 waitMs)); // written by a worker after the job's end
+}
+
+// A row's call may go out before the row called before it has been written: the media id an answer brought
+// is still used by every later row that shows the same image, so the shop gets the image once.
+TEST_F(ProductJobsShop, FullUpdateUploadsAnImageSharedByRowsOnce)
+{
+    const QString image = QStringLiteral("http://cdn.test/shared.jpg");
+    QList<Row> rows;
+    for (int n = 1; n <= 4; ++n)
+        rows.append({QString::number(shopProduct(QStringLiteral("SKU-%1").arg(n))), QStringLiteral("SKU-%1").arg(n),
+                     "5", "3", "Fiets", OldStamp, image, ""});
+    start(rows);
+    main->hooks().getOrders = [] {};
+    tick({1, 2, 3, 4});
+
+    runJob("CheckState1");
+
+    EXPECT_EQ(main->statusText(), "Updated 4 products, 0 failed.");
+    const auto sent = writes();
+    ASSERT_EQ(sent.size(), 4);
+    EXPECT_TRUE(sent[0].body.contains("cdn.test/shared.jpg")) << sent[0].body.toStdString();
+    const QString media = program->windows().form4->imageIds().mediaId(image);
+    ASSERT_FALSE(media.isEmpty());
+    for (int n = 1; n < 4; ++n) {
+        EXPECT_FALSE(sent[n].body.contains("cdn.test")) << n << sent[n].body.toStdString();
+        EXPECT_TRUE(sent[n].body.contains(QStringLiteral(R"("images":[{"id":"%1")").arg(media).toUtf8())) << n;
+    }
+}
+
+// With "Log Events" on, the log tells each row's request and answer before the next row's request.
+TEST_F(ProductJobsShop, TheEventLogShowsEachRowsAnswerBeforeTheNextRequest)
+{
+    const QList<int> ids = startLinked(3);
+    shop::ShopEventLog& log = program->windows().shopData->eventLog();
+    log.setEnabled(true);
+    tick({1, 2, 3});
+
+    runJob("UpdateArticleStock1");
+
+    EXPECT_EQ(main->statusText(), "Updated 3 products, 0 failed.");
+    const QString text = log.text();
+    qsizetype at = 0;
+    for (int n = 0; n < 3; ++n) {
+        const qsizetype request = text.indexOf(QStringLiteral("products/%1").arg(ids[n]), at);
+        ASSERT_GE(request, at) << n << text.toStdString();
+        const qsizetype answer = text.indexOf(QStringLiteral("\"sku\": \"SKU-%1\"").arg(n + 1), request);
+        ASSERT_GT(answer, request) << n << text.toStdString();
+        at = answer;
+    }
 }
 
 TEST_F(ProductJobsShop, InsertCreatesTheRowsWithoutIdAndSavesTheIdsAndTheLog)

@@ -512,7 +512,8 @@ HttpResponse FakeShop::restProducts(Context& ctx)
     FakeProduct p = it->second;
     if (auto error = applyRestProduct(p, ctx.params, ctx.version))
         return *error;
-    if (const auto taken = skuTaken(p))
+    // As WooCommerce does, the SKU is checked for being unique only when the request sets it.
+    if (const auto taken = ctx.params.contains("sku") ? skuTaken(p) : std::nullopt)
         return restError(400, "product_invalid_sku", "Invalid or duplicated SKU.",
                          QJsonObject{{"resource_id", taken->first}, {"unique_sku", p.sku + "-1"}});
     if (p.slug != it->second.slug)
