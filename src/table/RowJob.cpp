@@ -313,31 +313,24 @@ void RowJob::runPhased(const PhasedRowOperation& operation)
     };
     for (;;) {
         const bool writeFirst = written.call && (!*written.call || (*written.call)->waitForWrite);
+        // Call the ready row now, unless the row called before must be written and counted first; beside
+        // the call, while reading ahead, the hand-over writes the row called before and reads the one after.
+        const bool callNow = ready != platform::StringGrid::NoRow && (!written.call || (readAhead && !writeFirst));
+        const bool handOver = !callNow || readAhead;
         auto step = std::make_shared<PhasedStep>();
-        platform::StringGrid::RowId called = platform::StringGrid::NoRow;
-        std::optional<platform::Result<RowWrite>> result;
         platform::UiBridge::Posted posted;
-        if (ready != platform::StringGrid::NoRow && (!written.call || (readAhead && !writeFirst))) {
-            // The ready row's call; beside it, while reading ahead, the hand-over that writes the row called
-            // before and reads the one after.
-            if (readAhead) {
-                step->written = std::move(written);
-                written = Pending{};
-                step->search = true;
-                posted = platform::UiBridge::post([this, step, &operation] { runStep(*step, operation); });
-            }
-            called = std::exchange(ready, platform::StringGrid::NoRow);
-            result = readyCall();
-            readyCall = nullptr;
-        } else {
-            // No row to call yet, or the row called before must be written and counted first.
-            step->written = std::move(written);
-            written = Pending{};
-            step->search = ready == platform::StringGrid::NoRow;
+        if (handOver) {
+            step->written = std::exchange(written, Pending{});
+            step->search = callNow || ready == platform::StringGrid::NoRow;
             posted = platform::UiBridge::post([this, step, &operation] { runStep(*step, operation); });
         }
-        const bool handed = readAhead || step->written.call || step->search;
-        if ((handed && !posted.wait()) || !settle(step->written, unanswered)) {
+        platform::StringGrid::RowId called = platform::StringGrid::NoRow;
+        std::optional<platform::Result<RowWrite>> result;
+        if (callNow) {
+            called = std::exchange(ready, platform::StringGrid::NoRow);
+            result = std::exchange(readyCall, nullptr)();
+        }
+        if ((handOver && !posted.wait()) || !settle(step->written, unanswered)) {
             release(step->written.call && !step->written.released ? step->written.row : platform::StringGrid::NoRow);
             release(ready);
             release(called);
@@ -346,30 +339,21 @@ void RowJob::runPhased(const PhasedRowOperation& operation)
             return;
         }
         if (called != platform::StringGrid::NoRow) {
-            written.row = called;
+            written.row = called; // written was handed over or held no row
             written.call = std::move(result);
-            written.sku.clear();
         }
         if (!step->search)
             continue;
-        const bool holding = written.call || ready != platform::StringGrid::NoRow;
-        switch (step->found) {
-        case Found::Row:
+        if (step->found == Found::Row) {
             ready = step->row;
             readyCall = std::move(step->call);
-            break;
-        case Found::Busy:
-            // Looked at again once the other job lets go of it; never waited for while this job holds a row.
-            if (!holding)
-                RowClaims::waitForRelease(grid, step->row);
-            break;
-        case Found::More:
-            break;
-        case Found::End:
-            if (!holding)
-                return;
-            break;
+            continue;
         }
+        // A busy row is looked at again once the other job lets go of it, but never waited for while this job
+        // holds a row; nor does the walk end while one is still to be written.
+        const bool holding = written.call || ready != platform::StringGrid::NoRow;
+        if (!holding && walkOn(step->found, grid, step->row) == Walk::Stop)
+            return;
     }
 }
 
