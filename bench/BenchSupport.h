@@ -2,6 +2,7 @@
 
 // Measurements the benchmarks share.
 
+#include <QtGlobal>
 #include <fstream>
 #include <string>
 
@@ -16,6 +17,12 @@ inline long statusKb(const char* key)
         if (line.rfind(key, 0) == 0)
             return std::stol(line.substr(std::string(key).size()));
     return -1;
+}
+
+// The fake shop's delay before every answer, in ms: BENCH_LATENCY_MS, else 5.
+inline int shopLatencyMs()
+{
+    return qEnvironmentVariableIsSet("BENCH_LATENCY_MS") ? qEnvironmentVariableIntValue("BENCH_LATENCY_MS") : 5;
 }
 
 } // namespace bench

@@ -4,6 +4,7 @@
 // added latency plus the same uploads measured alone, the shop connections used, and the same file, log and
 // table writes measured alone (they overlap the requests, so they only count when the disk is the slower).
 // Target: at most 1.3 x (requests x latency) + uploads alone, on one kept-alive shop connection.
+#include "BenchSupport.h"
 #include "app/ui/OrderStarter.h"
 #include "app/ui/Startup.h"
 #include "app/ui/TForm2.h"
@@ -35,8 +36,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     constexpr int orderCount = 1000;
     constexpr int products = 1000;
-    const int latencyMs
-        = qEnvironmentVariableIsSet("BENCH_LATENCY_MS") ? qEnvironmentVariableIntValue("BENCH_LATENCY_MS") : 5;
+    const int latencyMs = bench::shopLatencyMs();
 
     testsupport::FakeShop fake;
     testsupport::FtpServerFixture ftp;

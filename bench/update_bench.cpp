@@ -6,6 +6,7 @@
 // and the time the job's hand-overs spent on that thread, and what the job adds per row over the same number of
 // bare updates, with the hand-overs' share of it. Targets: at most 1.2 x (the full update 1.25 x), no stall over
 // 50 ms; the job adds at most 0.15 ms per row.
+#include "BenchSupport.h"
 #include "app/ui/Startup.h"
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
@@ -37,8 +38,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     const bool full = argc > 2 && std::strcmp(argv[2], "full") == 0;
-    const int latencyMs
-        = qEnvironmentVariableIsSet("BENCH_LATENCY_MS") ? qEnvironmentVariableIntValue("BENCH_LATENCY_MS") : 5;
+    const int latencyMs = bench::shopLatencyMs();
 
     testsupport::FakeShop fake;
     if (!fake.start())

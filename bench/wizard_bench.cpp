@@ -5,6 +5,7 @@
 // time its hand-overs spent there. Targets: at most 1.2 x, one connection, no stall over 50 ms. The job runs
 // once as a Google Benchmark with its own clock (a second run would find every term there already); its
 // figures are the benchmark's counters and the summary printed after it.
+#include "BenchSupport.h"
 #include "app/ui/Startup.h"
 #include "app/ui/TForm2.h"
 #include "app/ui/Windows.h"
@@ -34,8 +35,7 @@ int main(int argc, char** argv)
     qputenv("CORVALENT_NO_STYLE", "1");
     QApplication application(argc, argv);
     constexpr int terms = 1000;
-    const int latencyMs
-        = qEnvironmentVariableIsSet("BENCH_LATENCY_MS") ? qEnvironmentVariableIntValue("BENCH_LATENCY_MS") : 5;
+    const int latencyMs = bench::shopLatencyMs();
 
     testsupport::FakeShop fake;
     if (!fake.start())
