@@ -450,6 +450,25 @@ TEST_F(FakeHttpsShopTest, ProductCrudTakesStringValuesAndAnswersWooCommerceShape
     EXPECT_EQ(c.send("GET", base + "/1").status, 404);
 }
 
+// As on a real shop, an update is checked for a unique SKU only when it sets one.
+TEST_F(FakeHttpsShopTest, AnUpdateIsCheckedForAUniqueSkuOnlyWhenItSetsOne)
+{
+    FakeProduct first;
+    first.sku = "T-1";
+    first.name = "Tyre";
+    const int a = m_https.addProduct(first);
+    const int b = m_https.addProduct(first); // two products of one SKU, as a shop may hold from before
+    const QString base = m_https.baseUrl() + "/wp-json/wc/v3/products/";
+    Client c(&m_https);
+    EXPECT_EQ(c.send("PUT", base + QString::number(b), R"({"name":"Twin"})").status, 200);
+    const Reply taken = c.send("PUT", base + QString::number(b), R"({"sku":"t-1"})");
+    EXPECT_EQ(taken.status, 400);
+    EXPECT_EQ(errorCode(taken), "product_invalid_sku");
+    EXPECT_EQ(taken.object().value("data").toObject().value("resource_id").toInt(), a);
+    EXPECT_EQ(c.send("PUT", base + QString::number(b), R"({"sku":"T-2"})").status, 200);
+    EXPECT_EQ(m_https.product(b)->sku, "T-2");
+}
+
 TEST_F(FakeHttpsShopTest, ProductAttributesAreTiedToShopAttributes)
 {
     const int colour = m_https.addAttribute("Kleur");
